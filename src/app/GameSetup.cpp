@@ -1,0 +1,67 @@
+#include "app/GameSetup.hpp"
+
+#include <cstdlib>
+
+#include "engine/packages/AdsStandIn.hpp"
+#include "engine/physics/PhysicsScene.hpp"
+
+namespace swim::app {
+
+std::string storePathFor(const RunnerOptions& options) {
+    if (!options.store.empty()) return options.store;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/swimrace/settings.txt";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/swimrace/settings.txt";
+    return "swimrace-settings.txt";
+}
+
+namespace {
+device::Platform toDevice(Platform p) {
+    switch (p) {
+        case Platform::Android: return device::Platform::Android;
+        case Platform::IPhone: return device::Platform::IPhone;
+        case Platform::Editor: return device::Platform::Editor;
+        case Platform::Desktop: break;
+    }
+    return device::Platform::Desktop;
+}
+engine::ads_standin::Mode toAds(AdsMode m) {
+    switch (m) {
+        case AdsMode::Fail: return engine::ads_standin::Mode::Fail;
+        case AdsMode::None: return engine::ads_standin::Mode::None;
+        case AdsMode::Fill: break;
+    }
+    return engine::ads_standin::Mode::Fill;
+}
+}  // namespace
+
+std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
+                                           std::string& error) {
+    std::string manifestPath = options.manifest.empty() ? engine::assetsDir() + "/build.json" : options.manifest;
+    auto manifest = engine::Manifest::load(manifestPath, error);
+    if (!manifest) return nullptr;
+
+    // Each run starts as a fresh program run, also when tests start several in one process.
+    engine::resetAllStatics();
+    engine::ads_standin::reset();
+    engine::ads_standin::configure(toAds(options.ads));
+
+    engine::Runtime::Config config;
+    config.platform = toDevice(options.platform);
+    config.screenWidth = options.screenWidth;
+    config.screenHeight = options.screenHeight;
+    config.storePath = storePathFor(options);
+    auto rt = std::make_unique<engine::Runtime>(std::move(*manifest), config, std::move(logSink));
+    rt->setPhysics(std::make_unique<engine::PhysicsScene>());
+    engine::Runtime* raw = rt.get();
+    rt->perFrameServices = [raw] { engine::ads_standin::tick(raw->unscaledNow()); };
+    rt->inputCaptured = [] { return engine::ads_standin::interstitialShowing(); };
+    if (!rt->loadSceneNow(options.scene)) {
+        error = "scene " + std::to_string(options.scene) + " could not be loaded (see the log)";
+        return nullptr;
+    }
+    return rt;
+}
+
+}  // namespace swim::app

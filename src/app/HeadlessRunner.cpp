@@ -1,0 +1,297 @@
+#include "app/HeadlessRunner.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/GameSetup.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/StateDump.hpp"
+#include "engine/core/UiSystem.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
+
+namespace swim::app {
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-9;
+
+int keyIndex(const std::string& name) {
+    using input::Key;
+    if (name == "escape") return static_cast<int>(Key::Escape);
+    if (name == "left") return static_cast<int>(Key::Left);
+    if (name == "right") return static_cast<int>(Key::Right);
+    if (name == "up") return static_cast<int>(Key::Up);
+    if (name == "down") return static_cast<int>(Key::Down);
+    if (name == "space") return static_cast<int>(Key::Space);
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<int>(Key::A) + (name[0] - 'a');
+    return -1;
+}
+
+input::TouchPhase phaseOf(TouchPhaseName p) {
+    switch (p) {
+        case TouchPhaseName::Began: return input::TouchPhase::Began;
+        case TouchPhaseName::Moved: return input::TouchPhase::Moved;
+        case TouchPhaseName::Stationary: return input::TouchPhase::Stationary;
+        case TouchPhaseName::Ended: return input::TouchPhase::Ended;
+        case TouchPhaseName::Cancelled: return input::TouchPhase::Cancelled;
+    }
+    return input::TouchPhase::Began;
+}
+
+// The object a TYPE.FIELD reference names: the field of the first component of that type.
+SceneObject* objectOfField(engine::Scene& scene, const std::string& typeField, std::string& error) {
+    size_t dot = typeField.find('.');
+    std::string type = typeField.substr(0, dot), field = typeField.substr(dot + 1);
+    const ClassInfo* info = findClass(type);
+    if (!info) {
+        error = "unknown component type " + type;
+        return nullptr;
+    }
+    const FieldInfo* f = info->field(field);
+    if (!f || (f->kind != FieldKind::Object && f->kind != FieldKind::ComponentRef)) {
+        error = type + " has no reference field " + field;
+        return nullptr;
+    }
+    Component* comp = nullptr;
+    for (Component* c : scene.components())
+        if (!c->destroyed() && info->isA(*c)) {
+            comp = c;
+            break;
+        }
+    if (!comp) {
+        error = "no " + type + " in scene " + std::to_string(scene.buildIndex());
+        return nullptr;
+    }
+    auto* h = static_cast<HandleBase*>(f->address(*comp));
+    void* target = h->empty() ? nullptr : detail::resolveSlot(h->slot(), h->generation());
+    if (!target) {
+        error = typeField + " is empty";
+        return nullptr;
+    }
+    if (f->kind == FieldKind::Object) return static_cast<SceneObject*>(target);
+    return &static_cast<Component*>(target)->object();
+}
+
+// The screen point (bottom-left origin) of an object: the centre of its collider, or its position.
+bool screenPointOf(SceneObject& o, const Camera& cam, Vec2& out, std::string& error) {
+    Vec3 world = o.transform().position();
+    if (auto* col = o.get<Collider>()) world = o.transform().transformPoint(col->center);
+    Vec3 s = cam.worldToScreenPoint(world);
+    if (s.z <= 0) {
+        error = "\"" + o.path() + "\" is behind the camera \"" + cam.object().path() + "\"";
+        return false;
+    }
+    out = {s.x, s.y};
+    return true;
+}
+
+}  // namespace
+
+InputPlayer::InputPlayer(std::vector<InputCommand> commands, engine::Runtime& rt, std::string scriptName)
+    : commands_(std::move(commands)), done_(commands_.size(), false), rt_(rt), scriptName_(std::move(scriptName)) {}
+
+bool InputPlayer::fail(const InputCommand& c, const std::string& message) {
+    error_ = scriptName_ + ":" + std::to_string(c.line) + ": " + inputKindName(c.kind) + ": " + message;
+    return false;
+}
+
+bool InputPlayer::tapAt(Vec2 screen) {
+    auto& raw = rt_.input().raw;
+    raw.pointer = screen;
+    raw.buttonsHeld[0] = true;
+    raw.touchEvents.push_back({0, screen, input::TouchPhase::Began});
+    releasePointerAt_ = rt_.frameCount() + 2;
+    return true;
+}
+
+bool InputPlayer::beforeFrame(double dt) {
+    long frame = rt_.frameCount() + 1;  // the frame about to run
+    double time = rt_.unscaledNow() + dt;
+    auto& raw = rt_.input().raw;
+    if (releasePointerAt_ >= 0 && frame >= releasePointerAt_) {
+        raw.buttonsHeld[0] = false;
+        raw.touchEvents.push_back({0, raw.pointer, input::TouchPhase::Ended});
+        releasePointerAt_ = -1;
+    }
+    for (auto it = keyReleases_.begin(); it != keyReleases_.end();) {
+        if (frame >= it->first) {
+            raw.keysHeld[static_cast<size_t>(it->second)] = false;
+            it = keyReleases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (done_[i]) continue;
+        const InputCommand& c = commands_[i];
+        bool due = c.byFrame ? c.atFrame <= frame : c.atSeconds <= time + kTimeEpsilon;
+        if (!due) continue;
+        done_[i] = true;
+        if (!run(c)) return false;
+        if (quit_) return true;
+    }
+    return true;
+}
+
+bool InputPlayer::run(const InputCommand& c) {
+    auto& raw = rt_.input().raw;
+    float h = static_cast<float>(rt_.config().screenHeight);
+    Vec2 at{c.x, h - c.y};  // scripts use a top-left origin
+    engine::Scene* scene = rt_.scene();
+    switch (c.kind) {
+        case InputKind::Tap: return tapAt(at);
+        case InputKind::Down:
+            raw.pointer = at;
+            raw.buttonsHeld[0] = true;
+            raw.touchEvents.push_back({0, at, input::TouchPhase::Began});
+            return true;
+        case InputKind::Move:
+            raw.pointer = at;
+            if (raw.buttonsHeld[0]) raw.touchEvents.push_back({0, at, input::TouchPhase::Moved});
+            return true;
+        case InputKind::Up:
+            raw.buttonsHeld[0] = false;
+            raw.touchEvents.push_back({0, raw.pointer, input::TouchPhase::Ended});
+            return true;
+        case InputKind::Touch:
+            raw.touchEvents.push_back({c.touchId, at, phaseOf(c.phase)});
+            return true;
+        case InputKind::TapRef:
+        case InputKind::TapObject: {
+            if (!scene) return fail(c, "no scene is loaded");
+            std::string err;
+            SceneObject* target = c.kind == InputKind::TapRef ? objectOfField(*scene, c.target, err) : scene->find(c.target);
+            if (!target) return fail(c, err.empty() ? "no object at \"" + c.target + "\"" : err);
+            Camera* cam = nullptr;
+            if (!c.via.empty()) {
+                SceneObject* camObj = c.kind == InputKind::TapRef ? objectOfField(*scene, c.via, err) : scene->find(c.via);
+                if (!camObj) return fail(c, err.empty() ? "no camera object at \"" + c.via + "\"" : err);
+                cam = camObj->get<Camera>();
+                if (!cam) return fail(c, "\"" + camObj->path() + "\" has no camera");
+            } else {
+                cam = Camera::main();
+                if (!cam) return fail(c, "the scene has no main camera");
+            }
+            Vec2 p;
+            if (!screenPointOf(*target, *cam, p, err)) return fail(c, err);
+            return tapAt(p);
+        }
+        case InputKind::TapButton: {
+            if (!scene) return fail(c, "no scene is loaded");
+            size_t dot = c.target.find('.');
+            std::string type = c.target.substr(0, dot), op = c.target.substr(dot + 1);
+            for (Component* comp : scene->components()) {
+                auto* b = dynamic_cast<UiButton*>(comp);
+                if (!b || b->destroyed() || !b->liveAndEnabled() || !b->interactable) continue;
+                for (const auto& text : b->onClick) {
+                    engine::ui::Binding bind;
+                    std::string err;
+                    if (engine::ui::parseBinding(text, bind, err) && bind.type == type && bind.operation == op)
+                        return tapAt(b->screenRect().centre());
+                }
+            }
+            return fail(c, "no visible button bound to " + c.target);
+        }
+        case InputKind::Key:
+        case InputKind::KeyDown:
+        case InputKind::KeyUp: {
+            int k = keyIndex(c.name);
+            if (k < 0) return fail(c, "unknown key " + c.name);
+            raw.keysHeld[static_cast<size_t>(k)] = c.kind != InputKind::KeyUp;
+            if (c.kind == InputKind::Key) keyReleases_.push_back({rt_.frameCount() + 2, k});
+            return true;
+        }
+        case InputKind::Axis: raw.horizontal = c.x; return true;
+        case InputKind::Tilt: raw.acceleration = {c.x, c.y, c.z}; return true;
+        case InputKind::Joystick:
+        case InputKind::JoystickRelease:
+            if (rt_.joystickInput && rt_.joystickInput(c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
+            return fail(c, "no on-screen joystick named \"" + c.name + "\" in this scene");
+        case InputKind::Dump:
+            if (onDump) onDump(c.target);
+            return true;
+        case InputKind::Quit: quit_ = true; return true;
+    }
+    return true;
+}
+
+namespace {
+bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write the state dump " + path;
+        return false;
+    }
+    out << engine::stateDump(rt).dump(1) << "\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the state dump " + path;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+int runHeadless(const RunnerOptions& options) {
+    auto failLine = [](const std::string& msg) {
+        std::fprintf(stderr, "swimrace: %s\n", msg.c_str());
+        return 2;
+    };
+    if (!options.screenshot.empty()) return failLine("--screenshot: this build has no drawing layer yet");
+
+    std::vector<InputCommand> commands;
+    if (!options.input.empty()) {
+        auto parsed = loadInputScript(options.input);
+        if (!parsed.ok()) return failLine(parsed.error);
+        commands = std::move(parsed.commands);
+    }
+
+    std::ofstream logFile;
+    if (!options.log.empty()) {
+        logFile.open(options.log, std::ios::binary | std::ios::trunc);
+        if (!logFile) return failLine("--log: cannot write " + options.log);
+    }
+    auto sink = [&logFile, toFile = !options.log.empty()](const std::string& line) {
+        if (toFile) {
+            logFile << line << '\n';
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        }
+    };
+
+    std::string error;
+    auto rt = startGame(options, sink, error);
+    if (!rt) {
+        logFile.flush();
+        std::fflush(stdout);
+        return failLine(error);
+    }
+
+    InputPlayer player(std::move(commands), *rt, options.input);
+    std::string dumpError;
+    player.onDump = [&](const std::string& file) {
+        if (!writeDump(*rt, file, dumpError)) rt->writeLog("[error] " + dumpError);
+    };
+    int status = 0;
+    for (long n = 0; !options.frames || n < *options.frames; ++n) {
+        if (!player.beforeFrame(options.dt)) {
+            status = failLine(player.error());
+            break;
+        }
+        if (player.quitRequested() || rt->quitRequested()) break;
+        rt->frame(options.dt);
+        if (rt->quitRequested()) break;
+    }
+    if (!options.dump.empty() && !writeDump(*rt, options.dump, error)) status = failLine(error);
+    rt.reset();
+    logFile.flush();
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace swim::app

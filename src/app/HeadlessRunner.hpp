@@ -1,0 +1,48 @@
+#pragma once
+// The headless runner: runs scenes without a window at a fixed frame duration, replays an input
+// script, writes the log and the state dump. Deterministic: the same options and script give
+// the same log every time.
+#include <functional>
+#include <string>
+
+#include "app/InputScript.hpp"
+#include "app/RunnerOptions.hpp"
+#include "platform/Math.hpp"
+
+namespace swim::engine {
+class Runtime;
+}
+
+namespace swim::app {
+
+// Runs to the end and returns the exit status: 0, or 2 for bad options, unreadable files, a bad
+// input script or an input command that cannot be carried out (one line on standard error).
+int runHeadless(const RunnerOptions& options);
+
+// The replay of an input script against a running game, one frame at a time.
+class InputPlayer {
+public:
+    InputPlayer(std::vector<InputCommand> commands, engine::Runtime& rt, std::string scriptName);
+    // Feeds every command due before the coming frame. False (with `error` set) when a command
+    // cannot be carried out.
+    bool beforeFrame(double dt);
+    bool quitRequested() const { return quit_; }
+    const std::string& error() const { return error_; }
+    // Called with the file name of each `dump` command.
+    std::function<void(const std::string&)> onDump;
+
+private:
+    bool run(const InputCommand& c);
+    bool fail(const InputCommand& c, const std::string& message);
+    bool tapAt(Vec2 screen);
+    std::vector<InputCommand> commands_;
+    std::vector<bool> done_;
+    engine::Runtime& rt_;
+    std::string scriptName_;
+    std::string error_;
+    bool quit_ = false;
+    long releasePointerAt_ = -1;                   // frame at which a tap lets go
+    std::vector<std::pair<long, int>> keyReleases_;  // (frame, key)
+};
+
+}  // namespace swim::app

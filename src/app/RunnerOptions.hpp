@@ -1,0 +1,51 @@
+#pragma once
+// The runner's command line: which scene to start, how many frames to run, where scripted input,
+// the settings store, the log and the dumps go. Parsing is pure so the same rules apply to the
+// executable, the tests and any tool that starts the runner.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swim::app {
+
+// Which device the game pretends to run on; changes how the shell lays out and what it offers.
+enum class Platform { Desktop, Editor, Android, IPhone };
+
+// How the fake ad network answers: shows an ad, reports a failure, or has no ads at all.
+enum class AdsMode { Fill, Fail, None };
+
+struct RunnerOptions {
+    bool headless = false;       // no window: render nothing, step frames as fast as possible
+    int scene = 0;               // build index of the first scene
+    std::optional<long> frames;  // stop after this many frames; unset = run until quit
+    double dt = 1.0 / 60;        // seconds per frame in headless mode
+    std::string input;           // input script to replay, empty = none
+    std::string store;           // settings file, empty = the user's data folder
+    std::string log;             // log file, empty = standard output
+    std::string dump;            // scene dump written at exit, empty = none
+    std::string screenshot;      // picture of the last frame, empty = none
+    std::string manifest;        // build manifest, empty = the one shipped with the game
+    Platform platform = Platform::Desktop;
+    int screenWidth = 800, screenHeight = 480;
+    AdsMode ads = AdsMode::Fill;
+    bool help = false;  // --help / -h: print usageText() and exit
+};
+
+struct OptionsResult {
+    RunnerOptions options;
+    std::string error;  // one line naming the option and the problem; empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name. Options may be written `--opt value` or `--opt=value`; each may
+// be given at most once. Parsing stops at the first bad argument.
+OptionsResult parseRunnerOptions(const std::vector<std::string>& args);
+
+// The --help text: synopsis plus one line per option with its default.
+std::string usageText();
+
+// Lower-case names as written on the command line.
+const char* platformName(Platform platform);  // "desktop", "editor", "android", "iphone"
+const char* adsModeName(AdsMode mode);        // "fill", "fail", "none"
+
+}  // namespace swim::app

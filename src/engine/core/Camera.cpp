@@ -1,0 +1,100 @@
+#include "platform/Camera.hpp"
+
+#include <cmath>
+
+#include "engine/core/Runtime.hpp"
+#include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace swim {
+
+void Camera::describe(ClassBuilder<Camera>& c) {
+    c.field("fieldOfView", &Camera::fieldOfView);
+    c.field("nearClip", &Camera::nearClip);
+    c.field("farClip", &Camera::farClip);
+    c.field("orthographic", &Camera::orthographic);
+    c.field("orthographicSize", &Camera::orthographicSize);
+    c.field("depth", &Camera::depth);
+    c.field("background", &Camera::background);
+    c.field("clearDepthOnly", &Camera::clearDepthOnly);
+}
+SWIM_COMPONENT(Camera);
+
+namespace {
+struct View {
+    float w, h, aspect, tanHalf;
+};
+View view(const Camera& c) {
+    float w = static_cast<float>(std::max(1, device::screenWidth()));
+    float h = static_cast<float>(std::max(1, device::screenHeight()));
+    return {w, h, w / h, std::tan(c.fieldOfView * kDeg2Rad * 0.5f)};
+}
+}  // namespace
+
+Ray Camera::screenPointToRay(Vec2 screen) const {
+    View v = view(*this);
+    float nx = 2.0f * screen.x / v.w - 1.0f;
+    float ny = 2.0f * screen.y / v.h - 1.0f;
+    const Transform& t = transform();
+    Quat rot = t.rotation();
+    Vec3 pos = t.position();
+    if (orthographic) {
+        Vec3 local{nx * orthographicSize * v.aspect, ny * orthographicSize, nearClip};
+        return {pos + rot * local, rot * Vec3{0, 0, 1}};
+    }
+    Vec3 dirLocal = Vec3{nx * v.tanHalf * v.aspect, ny * v.tanHalf, 1.0f};
+    Vec3 dir = (rot * dirLocal).normalized();
+    return {pos + rot * (dirLocal * nearClip), dir};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    View v = view(*this);
+    const Transform& t = transform();
+    Vec3 local = t.rotation().inverse() * (world - t.position());
+    float sx, sy;
+    if (orthographic) {
+        sx = local.x / (orthographicSize * v.aspect);
+        sy = local.y / orthographicSize;
+    } else {
+        float z = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
+        sx = local.x / (z * v.tanHalf * v.aspect);
+        sy = local.y / (z * v.tanHalf);
+    }
+    return {(sx + 1.0f) * 0.5f * v.w, (sy + 1.0f) * 0.5f * v.h, local.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    View v = view(*this);
+    float nx = 2.0f * screen.x / v.w - 1.0f;
+    float ny = 2.0f * screen.y / v.h - 1.0f;
+    Vec3 local;
+    if (orthographic)
+        local = {nx * orthographicSize * v.aspect, ny * orthographicSize, screen.z};
+    else
+        local = {nx * v.tanHalf * v.aspect * screen.z, ny * v.tanHalf * screen.z, screen.z};
+    const Transform& t = transform();
+    return t.position() + t.rotation() * local;
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    return Mat4::trs(t.position(), t.rotation(), {1, 1, 1}).inverse();
+}
+
+Mat4 Camera::projectionMatrix() const {
+    View v = view(*this);
+    if (orthographic) return Mat4::orthographic(orthographicSize, v.aspect, nearClip, farClip);
+    return Mat4::perspective(fieldOfView, v.aspect, nearClip, farClip);
+}
+
+Camera* Camera::main() {
+    if (!engine::Runtime::exists() || !engine::Runtime::current().scene()) return nullptr;
+    Camera* found = nullptr;
+    engine::Runtime::current().scene()->forEachObject([&](SceneObject& o) {
+        if (found || o.tag() != "MainCamera" || o.destroyed() || !o.activeInHierarchy()) return;
+        if (auto* c = o.get<Camera>(); c && c->enabled()) found = c;
+    });
+    return found;
+}
+
+}  // namespace swim

@@ -1,0 +1,186 @@
+#pragma once
+// The runtime: one frame loop on one thread, the scene table, time, input, stored settings,
+// timed sequences, the log and the services behind the platform API.
+//
+// The frame order (Runtime::frame):
+//   1. input snapshot, then UI button presses and releases, then the advertising package's events
+//   2. fixed physics steps for the scaled frame time (none at time scale 0, at most 5 per frame):
+//      physics-step hooks, one world step, then trigger events of that step
+//   3. press hooks of the collider under the pointer, if the pointer went down this frame
+//   4. start hooks of components that became live and enabled since the last frame
+//   5. per-frame hooks
+//   6. timed sequences that are due resume
+//   7. after-frame hooks
+//   8. drawing and the immediate-mode GUI hooks
+//   9. objects destroyed during the frame go; then a pending scene load; then the stored settings'
+//      write-behind
+#include <coroutine>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/InputState.hpp"
+#include "engine/core/Manifest.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SettingsStore.hpp"
+#include "platform/Device.hpp"
+#include "platform/Sequence.hpp"
+
+namespace swim {
+struct Ray;
+struct RaycastHit;
+}  // namespace swim
+
+namespace swim::engine {
+
+// The physics layer as the frame loop sees it; the Bullet world implements it.
+class PhysicsService {
+public:
+    virtual ~PhysicsService() = default;
+    virtual void sceneLoaded(Scene& scene) = 0;
+    virtual void sceneUnloading(Scene& scene) = 0;
+    virtual void step(float dt) = 0;        // one world step and its events
+    virtual void syncTransforms() = 0;      // colliders follow their objects before steps and casts
+    virtual void colliderChanged(Component& collider, bool live) = 0;
+    virtual bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned mask) = 0;
+    virtual void objectMoved(SceneObject& o) = 0;
+};
+
+// Something that draws frames (the window); headless runs have none.
+class FrameDrawer {
+public:
+    virtual ~FrameDrawer() = default;
+    virtual void draw(Scene& scene) = 0;
+};
+
+struct RunningSequence {
+    std::string name;
+    Component* owner = nullptr;
+    uint32_t ownerSlot = 0, ownerGen = 0;
+    Sequence::Handle handle;
+};
+
+class Runtime {
+public:
+    struct Config {
+        double fixedStep = 1.0 / 60.0;
+        device::Platform platform = device::Platform::Desktop;
+        int screenWidth = 800, screenHeight = 480;
+        std::string storePath;  // empty: in memory
+    };
+
+    Runtime(Manifest manifest, Config config, std::function<void(const std::string&)> logSink);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+
+    // Loads a scene now (start-up and tests). False, with errors logged, when it cannot.
+    bool loadSceneNow(int buildIndex);
+    // Runs one frame of dt seconds of real time.
+    void frame(double dt);
+    void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+    // True while objects are being built outside the live scene (scene files, copies).
+    bool building() const { return building_ > 0; }
+    struct BuildGuard {
+        Runtime& rt;
+        explicit BuildGuard(Runtime& r) : rt(r) { ++rt.building_; }
+        ~BuildGuard() { --rt.building_; }
+    };
+    // Puts a finished subtree into the live scene as a root: registers its components and runs
+    // their created and enabled hooks.
+    SceneObject& adopt(std::unique_ptr<SceneObject> root);
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    Scene* scene() { return scene_.get(); }
+    int sceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+    const Manifest& manifest() const { return manifest_; }
+    SettingsStore& store() { return *store_; }
+    InputState& input() { return input_; }
+    const Config& config() const { return config_; }
+    void setScreen(int w, int h) {
+        config_.screenWidth = w;
+        config_.screenHeight = h;
+    }
+
+    // Time.
+    double scaledNow() const { return scaledNow_; }
+    double unscaledNow() const { return unscaledNow_; }
+    float delta() const { return delta_; }
+    float unscaledDelta() const { return unscaledDelta_; }
+    long frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s);
+
+    // Services.
+    void setPhysics(std::unique_ptr<PhysicsService> p);
+    PhysicsService* physics() { return physics_.get(); }
+    void setDrawer(FrameDrawer* d) { drawer_ = d; }
+    std::function<void(const std::string&)> urlOpener;  // default logs "[device] open URL ..."
+    std::function<void()> vibrator;
+    std::function<void()> perFrameServices;  // ticks package stand-ins (ads) in the input phase
+    // Drives a named on-screen joystick from the input script; false when there is none.
+    std::function<bool(const std::string& name, Vec2 value, bool release)> joystickInput;
+    // True while a full-screen overlay (an interstitial) takes the input away from the scene.
+    std::function<bool()> inputCaptured;
+
+    void writeLog(const std::string& line);
+
+    // Timed sequences.
+    void startSequence(Component& c, std::string_view name);
+    void stopSequence(Component& c, std::string_view name);
+    void endSequencesOf(SceneObject& o);     // deactivation or destruction
+    void endSequencesOfComponent(Component& c);
+    size_t runningSequences() const { return sequences_.size(); }
+
+    // Runs a hook, catching a missing reference and logging which component, field and hook.
+    template <class F>
+    void guarded(Component& c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (...) {
+            reportHookError(c, hook, std::current_exception());
+        }
+    }
+    void reportHookError(Component& c, std::string_view hook, std::exception_ptr e);
+
+    // Liveness: runs created, enabled and disabled hooks for an object subtree after a change.
+    void refreshLiveness(SceneObject& o);
+    void componentLivenessChanged(Component& c);
+
+private:
+    void runStarts();
+    void runSequences();
+    void resumeSequence(size_t index);
+    void finishLoad(std::unique_ptr<Scene> next);
+
+    Manifest manifest_;
+    Config config_;
+    std::function<void(const std::string&)> logSink_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PhysicsService> physics_;
+    FrameDrawer* drawer_ = nullptr;
+    InputState input_;
+    std::vector<RunningSequence> sequences_;
+    std::optional<int> pendingLoad_;
+    bool quitRequested_ = false;
+    double scaledNow_ = 0, unscaledNow_ = 0, physicsAccumulator_ = 0;
+    float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
+    long frame_ = 0;
+    int building_ = 0;
+    Sequence::Handle resuming_{};  // the sequence whose step is running now
+    bool stopResuming_ = false;    // it asked to be stopped while running
+};
+
+// Begins a fresh program run in-process: every class-wide static of every script back to its
+// start value.
+void resetAllStatics();
+
+}  // namespace swim::engine

@@ -1,0 +1,38 @@
+#pragma once
+// The input state of the current frame. Screen positions are in pixels with the origin at the
+// bottom-left corner of the screen, y up.
+#include <string_view>
+
+#include "platform/Math.hpp"
+
+namespace swim::input {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int id = 0;
+    Vec2 position{};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Left, Right, Up, Down, Space, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Count };
+
+Vec2 pointerPosition();
+bool pointerWentDown(int button = 0);  // in this frame
+bool pointerHeld(int button = 0);
+bool pointerWentUp(int button = 0);    // in this frame
+
+int touchCount();
+Touch touch(int index);
+
+bool keyWentDown(Key k);
+bool keyHeld(Key k);
+bool keyWentUp(Key k);
+// The back key of a phone, Escape on a keyboard.
+inline bool backKeyWentUp() { return keyWentUp(Key::Escape); }
+
+// "horizontal": -1..1 from the arrow keys, A/D or the input script.
+float axis(std::string_view name);
+Vec3 acceleration();
+
+}  // namespace swim::input
