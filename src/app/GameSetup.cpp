@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
+#include "engine/audio/AudioBackend.hpp"
 #include "engine/packages/AdsStandIn.hpp"
 #include "engine/physics/PhysicsScene.hpp"
+#include "platform/Log.hpp"
+#ifdef SWIM_WINDOW
+#include "engine/audio/openal/OpenAlBackend.hpp"
+#endif
 
 namespace swim::app {
 
@@ -37,7 +42,7 @@ engine::ads_standin::Mode toAds(AdsMode m) {
 }  // namespace
 
 std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
-                                           std::string& error) {
+                                           std::string& error, bool soundDevice) {
     std::string manifestPath = options.manifest.empty() ? engine::assetsDir() + "/build.json" : options.manifest;
     auto manifest = engine::Manifest::load(manifestPath, error);
     if (!manifest) return nullptr;
@@ -46,6 +51,7 @@ std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::fu
     engine::resetAllStatics();
     engine::ads_standin::reset();
     engine::ads_standin::configure(toAds(options.ads));
+    engine::audio::reset();
 
     engine::Runtime::Config config;
     config.platform = toDevice(options.platform);
@@ -57,6 +63,14 @@ std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::fu
     engine::Runtime* raw = rt.get();
     rt->perFrameServices = [raw] { engine::ads_standin::tick(raw->unscaledNow()); };
     rt->inputCaptured = [] { return engine::ads_standin::interstitialShowing(); };
+    rt->afterFrameServices = [] { engine::audio::update(); };
+    if (soundDevice) {
+#ifdef SWIM_WINDOW
+        engine::audio::setBackend(engine::audio::openSoundDevice());
+#else
+        logTagged("audio", "this build has no sound layer; the game runs silent");
+#endif
+    }
     if (!rt->loadSceneNow(options.scene)) {
         error = "scene " + std::to_string(options.scene) + " could not be loaded (see the log)";
         return nullptr;

@@ -11,12 +11,15 @@
 namespace swim::app {
 
 // The stored-settings file: --store, else settings.txt in the user's data folder
-// ($XDG_DATA_HOME/swimrace, or ~/.local/share/swimrace).
+// ($XDG_DATA_HOME/swimrace, or ~/.local/share/swimrace). Window mode asks SDL for the same folder
+// (SDL_GetPrefPath with no organisation), which also finds the right place on phones.
 std::string storePathFor(const RunnerOptions& options);
 
 // Builds the runtime and loads the first scene. On failure returns null and sets `error` to one
-// line; the details are in the log.
+// line; the details are in the log. Sound is the silent layer (it records what plays), unless
+// `soundDevice` asks for the machine's sound device (window builds): without one the log gets
+// one notice and the game runs silent.
 std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
-                                           std::string& error);
+                                           std::string& error, bool soundDevice = false);
 
 }  // namespace swim::app

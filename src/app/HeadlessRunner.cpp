@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameSetup.hpp"
+#include "app/WindowRunner.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/StateDump.hpp"
 #include "engine/core/UiSystem.hpp"
@@ -241,7 +242,14 @@ int runHeadless(const RunnerOptions& options) {
         std::fprintf(stderr, "swimrace: %s\n", msg.c_str());
         return 2;
     };
-    if (!options.screenshot.empty()) return failLine("--screenshot: this build has no drawing layer yet");
+    // Pictures need the drawing layer on an offscreen GL surface; without --screenshot nothing
+    // here starts SDL.
+    std::unique_ptr<HeadlessPicture> picture;
+    if (!options.screenshot.empty()) {
+        std::string why;
+        picture = HeadlessPicture::open(options.screenWidth, options.screenHeight, why);
+        if (!picture) return failLine("--screenshot: " + why);
+    }
 
     std::vector<InputCommand> commands;
     if (!options.input.empty()) {
@@ -272,6 +280,8 @@ int runHeadless(const RunnerOptions& options) {
         return failLine(error);
     }
 
+    if (picture) rt->setDrawer(picture->drawer());
+
     InputPlayer player(std::move(commands), *rt, options.input);
     std::string dumpError;
     player.onDump = [&](const std::string& file) {
@@ -288,7 +298,14 @@ int runHeadless(const RunnerOptions& options) {
         if (rt->quitRequested()) break;
     }
     if (!options.dump.empty() && !writeDump(*rt, options.dump, error)) status = failLine(error);
+    if (picture) {
+        if (rt->frameCount() == 0)
+            status = failLine("--screenshot: no frame was drawn");
+        else if (!picture->write(options.screenshot, error))
+            status = failLine("--screenshot: " + error);
+    }
     rt.reset();
+    picture.reset();
     logFile.flush();
     std::fflush(stdout);
     return status;

@@ -1,10 +1,11 @@
-// swimrace: the game. For now it runs headless; see --help.
+// swimrace: the game. Opens its window by default; --headless runs it without one (see --help).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessRunner.hpp"
 #include "app/RunnerOptions.hpp"
+#include "app/WindowRunner.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,9 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(swim::app::usageText().c_str(), stdout);
         return 0;
     }
-    if (!parsed.options.headless) {
-        std::fprintf(stderr, "swimrace: this build has no window yet; run it with --headless\n");
-        return 2;
-    }
+    // Builds without the window layer answer window mode with one line and status 2.
+    if (!parsed.options.headless) return swim::app::runWindow(parsed.options);
     return swim::app::runHeadless(parsed.options);
 }

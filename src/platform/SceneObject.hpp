@@ -54,6 +54,8 @@ public:
     SceneObject* parent() const;
     int childCount() const;
     SceneObject& child(int index) const;  // throws MissingReference when out of range
+    // Moves the object to the end of its parent's children (drawn over its siblings).
+    void setAsLastSibling();
     // The descendant at a relative path such as "controls/pad"; null when there is none.
     SceneObject* find(std::string_view path) const;
 

@@ -27,9 +27,10 @@ public:
 };
 
 // Placement of a UI element inside its parent element (or the whole canvas): the anchor is a
-// point of the parent (0..1 from its bottom-left), the offset moves the element's centre from
-// it in reference pixels, size is in reference pixels; a size component of 0 with stretch set
-// fills the parent along that axis.
+// point of the parent (0..1 from its bottom-left); the offset plus the object's local position
+// (x, y) move the element's centre from it in reference pixels; size is in reference pixels,
+// times the object's local scale (x, y). With stretch set the element fills the parent along
+// that axis.
 class UiElement : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
@@ -39,6 +40,12 @@ public:
     ScreenRect screenRect() const;
     // The canvas this element belongs to, or null when it is not under one.
     Canvas* canvas() const;
+};
+
+// A plain rectangle that holds and places other elements; it draws nothing.
+class UiPanel : public UiElement {
+public:
+    static void describe(ClassBuilder<UiPanel>& c);
 };
 
 class UiImage : public UiElement {
@@ -68,6 +75,47 @@ public:
     static void describe(ClassBuilder<UiButton>& c);
     // Runs the bindings now, as a click would.
     void click();
+};
+
+// A horizontal scrollbar: a track with a handle; value 0..1 places the handle from left to right.
+// Dragging the handle or the track changes the value and runs the onValueChanged bindings.
+class UiScrollbar : public UiElement {
+public:
+    float value = 0;
+    float handleSize = 0.2f;  // fraction of the track the handle covers
+    Color color{0.2f, 0.2f, 0.2f, 0.6f};
+    Color handleColor{0.9f, 0.9f, 0.9f, 1};
+    std::vector<std::string> onValueChanged;
+    static void describe(ClassBuilder<UiScrollbar>& c);
+    void setValue(float v);  // clamped to 0..1
+};
+
+// A scrolled view: dragging the pointer across it (press inside, then move while held) moves
+// its scrollbar's value by the drag distance over the view's width times dragScale (dragging
+// left moves the row right, as a finger pulls it) and runs the onDrag bindings every frame the
+// drag moves. Every frame the content element is placed from the scrollbar's value: value 0
+// shows the content's left end at the view's left edge, value 1 its right end at the right edge.
+class UiScrollView : public UiElement {
+public:
+    Ref<UiElement> content;
+    Ref<UiScrollbar> scrollbar;
+    std::vector<std::string> onDrag;
+    float dragScale = 1.0f;
+    static void describe(ClassBuilder<UiScrollView>& c);
+    void afterFrame() override;
+};
+
+// A flat picture in the world, facing the camera's -z; size is its bounds in world units at
+// scale 1.
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;
+    Vec2 size{1, 1};
+    Color color{1, 1, 1, 1};
+    int order = 0;
+    static void describe(ClassBuilder<SpriteRenderer>& c);
+    // Width and height of the sprite's bounds in world units, with the object's scale.
+    Vec2 bounds() const;
 };
 
 // A world-space text, such as a countdown display or a standings board.

@@ -1,6 +1,7 @@
 #include "shell/AdNetworkID_Android.hpp"
 
 #include "platform/Scenes.hpp"
+#include "platform/UrlText.hpp"
 
 // The build settings are fixed for a program run, so reading them on each use gives the same
 // values as reading them once.
@@ -12,7 +13,9 @@ AdNetworkID_Android AdNetworkID_Android::ids() {
     a.HEYZAP_PUBLISHER_ID = swim::build::setting("heyzapPublisherId");
     a.PACKAGE_NAME = swim::build::setting("packageName");
     a.APP_NAME = swim::build::setting("appName");
-    a.MORE_APPS_URL = swim::build::setting("moreAppsUrl");
+    // The maker's store page, built from the store's host and the maker's name.
+    a.MORE_APPS_URL = "https://" + swim::url_text::percentEncode(swim::build::setting("storeHost")) +
+                      "/store/apps/developer?id=" + swim::url_text::formEncode(swim::build::setting("makerName"));
     a.EMAIL_VERSION = "1 , 1.0";
     a.EMAIL_SUBJECT = "Issues with" + a.APP_NAME;
     a.EMAIL_ID = swim::build::setting("feedbackEmail");

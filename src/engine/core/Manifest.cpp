@@ -22,7 +22,7 @@ std::optional<Manifest> Manifest::load(const std::string& path, std::string& err
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         error = path + ": not valid JSON: " + e.what();
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GuiPass.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/UiSystem.hpp"
 #include "platform/Camera.hpp"
@@ -299,6 +300,9 @@ void Runtime::frame(double dt) {
     input_.snapshot();
     if (perFrameServices) perFrameServices();
     if (inputCaptured && inputCaptured()) input_.clearFrame();
+    // Components that became live since the last frame start before anything else can reach
+    // them (button clicks, physics steps, trigger events, presses).
+    runStarts();
     ui::dispatchPointer(*this);
 
     // 2. Fixed physics steps.
@@ -334,7 +338,7 @@ void Runtime::frame(double dt) {
         }
     }
 
-    // 4. Start hooks.
+    // 4. Start hooks of components that became live during this frame's events.
     runStarts();
 
     // 5. Per-frame hooks.
@@ -358,15 +362,22 @@ void Runtime::frame(double dt) {
         }
     }
 
-    // 8. Drawing and the GUI pass.
+    if (afterFrameServices) afterFrameServices();
+
+    // 8. Drawing and the GUI pass; the drawer puts the pass's textures over the scene.
     if (drawer_) drawer_->draw(*scene_);
+    beginGuiPass();
     {
         const auto& list = scene_->guiHooks();
         for (size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
-            if (c->live_ && c->started_ && !c->destroyed_) guarded(*c, "gui", [&] { c->gui(); });
+            if (c->live_ && c->started_ && !c->destroyed_) {
+                setGuiOwner(c->object_->path());
+                guarded(*c, "gui", [&] { c->gui(); });
+            }
         }
     }
+    if (drawer_) drawer_->finish(*scene_);
 
     // 9. End of frame.
     scene_->flushDestroyed();

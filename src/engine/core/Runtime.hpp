@@ -3,14 +3,15 @@
 // timed sequences, the log and the services behind the platform API.
 //
 // The frame order (Runtime::frame):
-//   1. input snapshot, then UI button presses and releases, then the advertising package's events
+//   1. input snapshot, the advertising package's events, start hooks of components that became
+//      live and enabled since the last frame, then UI button presses and releases
 //   2. fixed physics steps for the scaled frame time (none at time scale 0, at most 5 per frame):
 //      physics-step hooks, one world step, then trigger events of that step
 //   3. press hooks of the collider under the pointer, if the pointer went down this frame
-//   4. start hooks of components that became live and enabled since the last frame
+//   4. start hooks of components that became live during steps 1 to 3
 //   5. per-frame hooks
 //   6. timed sequences that are due resume
-//   7. after-frame hooks
+//   7. after-frame hooks, then the after-frame services (sound follows listener and sources)
 //   8. drawing and the immediate-mode GUI hooks
 //   9. objects destroyed during the frame go; then a pending scene load; then the stored settings'
 //      write-behind
@@ -53,7 +54,10 @@ public:
 class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
+    // The scene, from every enabled camera by depth, and the UI canvases.
     virtual void draw(Scene& scene) = 0;
+    // After the GUI pass: its textures, the advertising placeholders; then the frame is shown.
+    virtual void finish(Scene& scene) = 0;
 };
 
 struct RunningSequence {
@@ -125,6 +129,7 @@ public:
     std::function<void(const std::string&)> urlOpener;  // default logs "[device] open URL ..."
     std::function<void()> vibrator;
     std::function<void()> perFrameServices;  // ticks package stand-ins (ads) in the input phase
+    std::function<void()> afterFrameServices;  // after the after-frame hooks: sound follows the frame's poses
     // Drives a named on-screen joystick from the input script; false when there is none.
     std::function<bool(const std::string& name, Vec2 value, bool release)> joystickInput;
     // True while a full-screen overlay (an interstitial) takes the input away from the scene.
@@ -137,7 +142,11 @@ public:
     void stopSequence(Component& c, std::string_view name);
     void endSequencesOf(SceneObject& o);     // deactivation or destruction
     void endSequencesOfComponent(Component& c);
-    size_t runningSequences() const { return sequences_.size(); }
+    size_t runningSequences() const {
+        size_t n = 0;  // entries that ended wait for the next sweep; count only live ones
+        for (const auto& s : sequences_) n += s.handle ? 1 : 0;
+        return n;
+    }
 
     // Runs a hook, catching a missing reference and logging which component, field and hook.
     template <class F>

@@ -34,7 +34,6 @@ struct PendingRef {
 };
 
 struct PendingBinding {
-    UiButton* button;
     std::string text;
     std::string where;
 };
@@ -75,7 +74,7 @@ private:
         ss << in.rdbuf();
         try {
             return &(cache_[path] = json::parse(ss.str()));
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             error(path + ": not valid JSON: " + e.what());
             return nullptr;
         }
@@ -167,6 +166,9 @@ private:
             // null base, so point them at this instance.
             for (size_t i = firstRef; i < refs_.size(); ++i)
                 if (!refs_[i].base) refs_[i].base = obj.get();
+            // They can only point inside it: resolve them now, before the instance's overrides
+            // rename objects or replace fields.
+            resolveRefs(firstRef);
         } else {
             if (!j.contains("name")) error(where + ": every object needs a \"name\"");
             obj = std::make_unique<SceneObject>(guessName);
@@ -278,7 +280,8 @@ private:
     bool number(const json& v, T& out, const std::string& where) {
         if constexpr (std::is_same_v<T, int>) {
             if (!v.is_number_integer()) return error(where + ": expected a whole number, got " + v.dump()), false;
-            auto n = v.get<long long>();
+            // Above the signed 64-bit range, reading it signed would wrap it round.
+            auto n = v.is_number_unsigned() && v.get<unsigned long long>() > INT_MAX ? LLONG_MAX : v.get<long long>();
             if (n < INT_MIN || n > INT_MAX) return error(where + ": " + v.dump() + " does not fit a 32-bit integer"), false;
             out = static_cast<int>(n);
         } else {
@@ -292,6 +295,9 @@ private:
 
     void setField(Component& c, const FieldInfo& f, const json& v, const std::string& where, SceneObject* refBase) {
         void* addr = f.address(c);
+        // A later value of a reference field (a second override) replaces one still waiting to resolve.
+        if (f.kind == FieldKind::Object || f.kind == FieldKind::ComponentRef || f.kind == FieldKind::ObjectList)
+            std::erase_if(refs_, [&](const PendingRef& r) { return r.component == &c && r.field == &f; });
         switch (f.kind) {
             case FieldKind::Int: number(v, *static_cast<int*>(addr), where); break;
             case FieldKind::Float: number(v, *static_cast<float*>(addr), where); break;
@@ -351,8 +357,9 @@ private:
             case FieldKind::StringList:
             case FieldKind::ObjectList: setList(c, f, addr, v, where, refBase); break;
         }
-        if (auto* b = dynamic_cast<UiButton*>(&c); b && f.name == "onClick")
-            for (const auto& text : b->onClick) bindings_.push_back({b, text, where});
+        // String lists named on... (onClick, onDrag, ...) are bindings to operations.
+        if (f.kind == FieldKind::StringList && f.name.size() > 2 && f.name.compare(0, 2, "on") == 0)
+            for (const auto& text : *static_cast<std::vector<std::string>*>(addr)) bindings_.push_back({text, where});
     }
 
     void setList(Component& c, const FieldInfo& f, void* addr, const json& v, const std::string& where, SceneObject* refBase) {
@@ -401,8 +408,10 @@ private:
         return scene_.find(path);
     }
 
-    void resolve() {
-        for (auto& r : refs_) {
+    // Resolves the references queued from `first` on and forgets them.
+    void resolveRefs(size_t first) {
+        for (size_t i = first; i < refs_.size(); ++i) {
+            const PendingRef& r = refs_[i];
             SceneObject* target = findFrom(r.base, r.path);
             if (!target) {
                 error(r.where + ": no object at \"" + r.path + "\"" + (r.base ? " inside the prefab" : ""));
@@ -427,6 +436,11 @@ private:
                 *static_cast<HandleBase*>(addr) = HandleBase(match->slot(), match->generation());
             }
         }
+        refs_.resize(first);
+    }
+
+    void resolve() {
+        resolveRefs(0);
         for (auto& b : bindings_) {
             ui::Binding parsed;
             std::string err;
@@ -483,7 +497,7 @@ std::unique_ptr<Scene> loadSceneFile(const std::string& file, int buildIndex, st
     json doc;
     try {
         doc = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         errors.push_back(file + ": not valid JSON: " + e.what());
         return nullptr;
     }

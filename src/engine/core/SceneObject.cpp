@@ -77,6 +77,16 @@ void Transform::lookAt(Vec3 target, Vec3 up) {
 }
 
 SceneObject* Transform::parent() const { return owner_.parent(); }
+
+void Transform::setAsLastSibling() {
+    SceneObject* p = owner_.parent();
+    if (!p) return;
+    auto& kids = p->children_;
+    auto it = std::find(kids.begin(), kids.end(), &owner_);
+    if (it == kids.end() || it + 1 == kids.end()) return;
+    kids.erase(it);
+    kids.push_back(&owner_);
+}
 int Transform::childCount() const { return static_cast<int>(owner_.children().size()); }
 
 SceneObject& Transform::child(int index) const {

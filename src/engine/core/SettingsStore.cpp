@@ -438,6 +438,10 @@ void SettingsStore::tick(double realSeconds, double interval) {
     if (!std::isfinite(realSeconds)) return;
     lastTick_ = realSeconds;
     if (!dirty_) return;
+    if (path_.empty()) {  // memory-only store: nothing to write to
+        dirty_ = false;
+        return;
+    }
     // A clock that went backwards (a restarted timer) counts as "interval passed".
     if (realSeconds - lastSave_ >= interval || realSeconds < lastSave_) {
         // A failed save waits a full interval too, so a full disk logs once per interval, not per frame.

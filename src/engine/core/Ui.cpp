@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/core/UiSystem.hpp"
@@ -49,14 +50,21 @@ ScreenRect UiElement::screenRect() const {
     Canvas* cv = canvas();
     float s = cv ? cv->scaleFactor() : 1.0f;
     ScreenRect r;
-    r.w = stretchX ? parentRect.w : size.x * s;
-    r.h = stretchY ? parentRect.h : size.y * s;
-    float cx = stretchX ? parentRect.x + parentRect.w * 0.5f : parentRect.x + anchor.x * parentRect.w + offset.x * s;
-    float cy = stretchY ? parentRect.y + parentRect.h * 0.5f : parentRect.y + anchor.y * parentRect.h + offset.y * s;
+    Vec3 lp = transform().localPosition();
+    Vec3 ls = transform().localScale();
+    r.w = stretchX ? parentRect.w : size.x * ls.x * s;
+    r.h = stretchY ? parentRect.h : size.y * ls.y * s;
+    float cx = stretchX ? parentRect.x + parentRect.w * 0.5f
+                        : parentRect.x + anchor.x * parentRect.w + (offset.x + lp.x) * s;
+    float cy = stretchY ? parentRect.y + parentRect.h * 0.5f
+                        : parentRect.y + anchor.y * parentRect.h + (offset.y + lp.y) * s;
     r.x = cx - r.w * 0.5f;
     r.y = cy - r.h * 0.5f;
     return r;
 }
+
+void UiPanel::describe(ClassBuilder<UiPanel>& c) { describeElement(c); }
+SWIM_COMPONENT(UiPanel);
 
 void UiImage::describe(ClassBuilder<UiImage>& c) {
     describeElement(c);
@@ -98,24 +106,80 @@ void MeshShape::describe(ClassBuilder<MeshShape>& c) {
 }
 SWIM_COMPONENT(MeshShape);
 
-void UiButton::click() {
-    auto& rt = engine::Runtime::current();
-    for (const auto& text : onClick) {
-        engine::ui::Binding b;
+void UiButton::click() { engine::ui::runBindings(*this, onClick); }
+
+void UiScrollbar::describe(ClassBuilder<UiScrollbar>& c) {
+    describeElement(c);
+    c.field("value", &UiScrollbar::value);
+    c.field("handleSize", &UiScrollbar::handleSize);
+    c.field("color", &UiScrollbar::color);
+    c.field("handleColor", &UiScrollbar::handleColor);
+    c.field("onValueChanged", &UiScrollbar::onValueChanged);
+}
+SWIM_COMPONENT(UiScrollbar);
+
+void UiScrollbar::setValue(float v) {
+    if (!std::isfinite(v)) return;
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == value) return;
+    value = v;
+    if (engine::Runtime::exists()) engine::ui::runBindings(*this, onValueChanged);
+}
+
+void UiScrollView::describe(ClassBuilder<UiScrollView>& c) {
+    describeElement(c);
+    c.field("content", &UiScrollView::content);
+    c.field("scrollbar", &UiScrollView::scrollbar);
+    c.field("onDrag", &UiScrollView::onDrag);
+    c.field("dragScale", &UiScrollView::dragScale);
+}
+SWIM_COMPONENT(UiScrollView);
+
+void UiScrollView::afterFrame() {
+    UiElement* c = content.get();
+    UiScrollbar* bar = scrollbar.get();
+    if (!c || !bar) return;
+    // Place the content by its offset so that value 0 shows its left end, 1 its right end.
+    float view = size.x;
+    float width = c->size.x * c->transform().localScale().x;
+    float travel = std::max(0.0f, width - view);
+    c->anchor = {0.0f, c->anchor.y};
+    c->offset.x = width * 0.5f - bar->value * travel;
+}
+
+void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
+    c.field("sprite", &SpriteRenderer::sprite);
+    c.field("size", &SpriteRenderer::size);
+    c.field("color", &SpriteRenderer::color);
+    c.field("order", &SpriteRenderer::order);
+}
+SWIM_COMPONENT(SpriteRenderer);
+
+Vec2 SpriteRenderer::bounds() const {
+    Vec3 s = transform().lossyScale();
+    return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+}
+
+namespace engine::ui {
+
+void runBindings(Component& source, const std::vector<std::string>& bindings) {
+    auto& rt = Runtime::current();
+    for (const auto& text : bindings) {
+        Binding b;
         std::string error;
-        if (!engine::ui::parseBinding(text, b, error)) {
-            logError("button \"" + object().path() + "\": " + error);
+        if (!parseBinding(text, b, error)) {
+            logError("\"" + source.object().path() + "\": " + error);
             continue;
         }
         SceneObject* target = rt.scene() ? rt.scene()->find(b.path) : nullptr;
         if (!target) {
-            logError("button \"" + object().path() + "\": no object \"" + b.path + "\" for " + text);
+            logError("\"" + source.object().path() + "\": no object \"" + b.path + "\" for " + text);
             continue;
         }
         Component* comp = target->getByTypeName(b.type);
         const OperationInfo* op = comp ? comp->classInfo().operation(b.operation) : nullptr;
         if (!op) {
-            logError("button \"" + object().path() + "\": \"" + b.path + "\" has no " + b.type + "." + b.operation);
+            logError("\"" + source.object().path() + "\": \"" + b.path + "\" has no " + b.type + "." + b.operation);
             continue;
         }
         OpArg arg;
@@ -132,8 +196,6 @@ void UiButton::click() {
         rt.guarded(*comp, op->name.c_str(), [&] { op->run(*comp, arg); });
     }
 }
-
-namespace engine::ui {
 
 bool parseBinding(std::string_view text, Binding& out, std::string& error) {
     size_t colon = text.rfind(':');
@@ -164,42 +226,96 @@ bool parseBinding(std::string_view text, Binding& out, std::string& error) {
 }
 
 namespace {
-ObjectRef g_pressed;  // the object of the button the pointer went down on
-}
+ObjectRef g_pressed;     // the object of the button the pointer went down on
+ObjectRef g_dragBar;     // a scrollbar being dragged by its handle or track
+ObjectRef g_dragView;    // a scroll view being dragged
+Vec2 g_lastPointer{}, g_downAt{};
+bool g_dragging = false;
 
-UiButton* buttonAt(Vec2 point) {
+// The topmost live element of a type under the point: highest canvas order, then latest.
+template <class T, class Accept = bool (*)(const T&)>
+T* topmostAt(Vec2 point, Accept accept = [](const T&) { return true; }) {
     auto* scene = Runtime::current().scene();
     if (!scene) return nullptr;
-    UiButton* best = nullptr;
+    T* best = nullptr;
     int bestOrder = 0;
     for (Component* c : scene->components()) {
-        auto* b = dynamic_cast<UiButton*>(c);
-        if (!b || !b->interactable || b->destroyed() || !b->liveAndEnabled()) continue;
-        if (!b->screenRect().contains(point)) continue;
-        Canvas* cv = b->canvas();
+        auto* e = dynamic_cast<T*>(c);
+        if (!e || e->destroyed() || !e->liveAndEnabled() || !accept(*e) || !e->screenRect().contains(point)) continue;
+        Canvas* cv = e->canvas();
         int order = cv ? cv->order : 0;
         if (!best || order >= bestOrder) {
-            best = b;
+            best = e;
             bestOrder = order;
         }
     }
     return best;
 }
 
+void dragScrollbar(UiScrollbar& bar, Vec2 p) {
+    ScreenRect r = bar.screenRect();
+    float handle = r.w * std::clamp(bar.handleSize, 0.0f, 1.0f);
+    float travel = r.w - handle;
+    if (travel <= 0) return;
+    bar.setValue((p.x - r.x - handle * 0.5f) / travel);
+}
+}  // namespace
+
+UiButton* buttonAt(Vec2 point) {
+    return topmostAt<UiButton>(point, [](const UiButton& b) { return b.interactable; });
+}
+
 void dispatchPointer(Runtime& rt) {
+    // A drag of a scroll view starts once the pointer has moved this far from where it went
+    // down; it then takes the press away from any button under it.
+    constexpr float kDragThreshold = 8.0f;
     const auto& in = rt.input();
+    Vec2 p = in.pointer();
     if (in.buttonDown(0)) {
-        UiButton* b = buttonAt(in.pointer());
+        UiButton* b = buttonAt(p);
         g_pressed = b ? b->object().ref() : ObjectRef{};
+        g_dragBar.reset();
+        g_dragView.reset();
+        g_dragging = false;
+        auto* bar = b ? nullptr : topmostAt<UiScrollbar>(p);
+        if (bar) {
+            g_dragBar = bar->object().ref();
+            dragScrollbar(*bar, p);
+        } else if (auto* view = topmostAt<UiScrollView>(p)) {
+            g_dragView = view->object().ref();
+        }
+        g_downAt = g_lastPointer = p;
+    } else if (in.buttonHeld(0) && (p.x != g_lastPointer.x || p.y != g_lastPointer.y)) {
+        if (SceneObject* o = g_dragBar.get()) {
+            if (auto* bar = o->get<UiScrollbar>()) dragScrollbar(*bar, p);
+        } else if (SceneObject* v = g_dragView.get()) {
+            auto* view = v->get<UiScrollView>();
+            if (!g_dragging && std::fabs(p.x - g_downAt.x) + std::fabs(p.y - g_downAt.y) >= kDragThreshold) {
+                g_dragging = true;
+                g_pressed.reset();
+            }
+            if (g_dragging && view && view->liveAndEnabled()) {
+                ScreenRect r = view->screenRect();
+                if (auto* bar = view->scrollbar.get(); bar && r.w > 0)
+                    bar->setValue(bar->value - (p.x - g_lastPointer.x) / r.w * view->dragScale);
+                runBindings(*view, view->onDrag);
+            }
+        }
+        g_lastPointer = p;
     }
     if (in.buttonUp(0)) {
-        UiButton* b = buttonAt(in.pointer());
+        UiButton* b = buttonAt(p);
         if (b && g_pressed && b->object().ref() == g_pressed) b->click();
-        g_pressed.reset();
+        resetPointer();
     }
 }
 
-void resetPointer() { g_pressed.reset(); }
+void resetPointer() {
+    g_dragging = false;
+    g_pressed.reset();
+    g_dragBar.reset();
+    g_dragView.reset();
+}
 
 }  // namespace engine::ui
 }  // namespace swim

@@ -2,6 +2,7 @@
 // UI buttons: which one is under the pointer, and clicks (press and release on the same button).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Ui.hpp"
 
@@ -17,6 +18,9 @@ struct Binding {
 };
 // Parses one binding; on failure returns false and sets `error`.
 bool parseBinding(std::string_view text, Binding& out, std::string& error);
+
+// Runs "path:Type.Operation" bindings on behalf of a UI element, each guarded and logged.
+void runBindings(Component& source, const std::vector<std::string>& bindings);
 
 // The topmost live, interactable button containing the point, or null.
 UiButton* buttonAt(Vec2 point);

@@ -91,9 +91,13 @@ void tick(double t) {
         }
     }
     if (interstitialShowing() && Runtime::exists()) {
-        const auto& in = Runtime::current().input();
-        if ((in.buttonDown(0) && closeButtonRect().contains(in.pointer())) || in.keyUp(input::Key::Escape))
+        auto& in = Runtime::current().input();
+        if ((in.buttonDown(0) && closeButtonRect().contains(in.pointer())) || in.keyUp(input::Key::Escape)) {
             closeInterstitial();
+            // The tap or back press that closed the ad was on the ad: the game must not get it too
+            // (on Android the back key would otherwise also leave the level).
+            in.clearFrame();
+        }
     }
     // Handlers may destroy or create ads: take events one at a time and look the ad up again.
     size_t n = s.queue.size();

@@ -1,0 +1,124 @@
+#include "engine/device/SdlDevice.hpp"
+
+#include <stb_image_write.h>
+
+#include "platform/Log.hpp"
+
+namespace swim::engine::sdl {
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    // Hints first: they are read when the subsystems start.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!settings.visible) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void Window::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void Window::show() { SDL_ShowWindow(window_); }
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+std::string Window::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+DeviceExtras::DeviceExtras() {
+    sensorSystem_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    if (sensorSystem_) {
+        for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i) {
+            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+            sensor_ = SDL_SensorOpen(i);
+            if (sensor_) accelerometerId_ = SDL_SensorGetInstanceID(sensor_);
+        }
+    }
+    hapticSystem_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+    if (hapticSystem_ && SDL_NumHaptics() > 0) {
+        haptic_ = SDL_HapticOpen(0);
+        if (haptic_ && (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE || SDL_HapticRumbleInit(haptic_) != 0)) {
+            SDL_HapticClose(haptic_);
+            haptic_ = nullptr;
+        }
+    }
+}
+
+DeviceExtras::~DeviceExtras() {
+    if (haptic_) SDL_HapticClose(haptic_);
+    if (sensor_) SDL_SensorClose(sensor_);
+    if (hapticSystem_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    if (sensorSystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+void DeviceExtras::vibrate() {
+    logTagged("device", "vibrate");
+    if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, 400);
+}
+
+void openUrl(const std::string& url) {
+    for (unsigned char ch : url)
+        if (ch < 0x20 || ch == 0x7f) {
+            logTagged("device", "open URL refused: it holds control characters");
+            return;
+        }
+    logTagged("device", "open URL " + url);
+    if (url.empty()) return;
+    if (SDL_OpenURL(url.c_str()) != 0) logTagged("device", std::string("could not open the URL: ") + SDL_GetError());
+}
+
+std::string prefStorePath() {
+    char* p = SDL_GetPrefPath("", "swimrace");
+    if (!p) return {};
+    std::string path = std::string(p) + "settings.txt";
+    SDL_free(p);
+    return path;
+}
+
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        error = "no picture to write to " + path;
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot write the picture " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace swim::engine::sdl

@@ -1,0 +1,37 @@
+#pragma once
+// Draws scenes with OpenGL 3.3 core (keeping to what OpenGL ES 3.0 also has): every enabled camera
+// by depth, meshes with colours and simple lighting, sprites, 3D text labels, the UI canvases
+// scaled with the screen, then the immediate-mode pass's textures and the advertising
+// placeholders. Needs a current GL context of the screen's size.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.hpp"
+
+namespace swim::engine {
+
+class Renderer : public FrameDrawer {
+public:
+    // Loads GL objects, the font and the generated textures; `error` says why when it fails.
+    static std::unique_ptr<Renderer> create(std::string& error);
+    ~Renderer() override;
+
+    void resize(int width, int height);
+    void draw(Scene& scene) override;
+    void finish(Scene& scene) override;
+
+    // The last finished frame, RGBA, rows from the top; call before the buffers are swapped.
+    std::vector<uint8_t> readPixels(int& width, int& height) const;
+    bool writePng(const std::string& path, std::string& error) const;
+    // Draw calls the last finished frame took (scene, UI, immediate-mode pass, placeholders).
+    int lastDrawCalls() const;
+
+private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace swim::engine

@@ -1,0 +1,26 @@
+#pragma once
+// The main menu: starts the advertising, and turns presses on its 3D buttons into play, more
+// games, feedback and exit (through a confirmation panel that the phone's back key opens).
+#include "platform/Camera.hpp"
+#include "platform/Describe.hpp"
+#include "platform/Physics.hpp"
+
+class mainmenu : public swim::Component {
+public:
+    swim::Ray ray;
+    swim::RaycastHit hit;
+    swim::ObjectRef dialogexit, fb, exit, play, moreapps, yes, no;
+
+    static void describe(swim::ClassBuilder<mainmenu>& c);
+    void start() override;
+    void update() override;
+};
+
+// A button holder of the menu scene with no behaviour of its own.
+class MainButtons : public swim::Component {
+public:
+    static void describe(swim::ClassBuilder<MainButtons>& c);
+    void created() override {}
+    void update() override {}
+    void Btn_Play() {}
+};
