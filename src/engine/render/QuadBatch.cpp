@@ -51,6 +51,7 @@ int QuadBatch::newRun(unsigned texture) {
     if (runCount_ == static_cast<int>(runs_.size())) runs_.emplace_back();
     Run& r = runs_[runCount_];
     r.texture = texture;
+    r.opaque = texture == 0;
     r.vertices.clear();
     return runCount_++;
 }
@@ -81,7 +82,9 @@ void QuadBatch::add(unsigned texture, const QuadVertex corners[4]) {
         p.run = run;
         placed_.push_back(p);
     }
-    runs_[run].vertices.insert(runs_[run].vertices.end(), corners, corners + 4);
+    Run& r = runs_[run];
+    r.vertices.insert(r.vertices.end(), corners, corners + 4);
+    r.opaque = r.opaque && corners[0].a == 255 && corners[1].a == 255 && corners[2].a == 255 && corners[3].a == 255;
     ++quadCount_;
 }
 
@@ -109,9 +112,11 @@ void QuadBatch::flush() {
             program = want;
         }
         if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+        if (run.opaque) glDisable(GL_BLEND);
         size_t quads = run.vertices.size() / 4;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint16_t)));
+        if (run.opaque) glEnable(GL_BLEND);
         firstQuad += quads;
         ++drawCalls_;
     }

@@ -38,7 +38,8 @@ public:
     void setLayered(bool on);
     // Corners in order bottom-left, bottom-right, top-right, top-left as seen by the viewer.
     void add(unsigned texture, const QuadVertex corners[4]);
-    // Draws what has gathered. Leaves the last run's program bound.
+    // Draws what has gathered, blending on (as the caller set it) except for runs of opaque
+    // plain colour. Leaves the last run's program bound.
     void flush();
     int drawCalls() const { return drawCalls_; }
     void resetCounters() { drawCalls_ = 0; }
@@ -46,6 +47,7 @@ public:
 private:
     struct Run {
         unsigned texture = 0;
+        bool opaque = true;  // plain and fully opaque: drawn without blending
         std::vector<QuadVertex> vertices;
     };
     struct Placed {
