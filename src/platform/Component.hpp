@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Handle.hpp"
+#include "platform/Math.hpp"
 #include "platform/Sequence.hpp"
 
 namespace swim {
@@ -37,6 +38,8 @@ public:
     virtual void triggerEntered(SceneObject& /*other*/) {}  // a trigger of or around this object
     virtual void triggerExited(SceneObject& /*other*/) {}
     virtual void pressed() {}        // the pointer went down on this object's collider
+    // This object's character controller ran into a collider while moving.
+    virtual void controllerHit(SceneObject& /*other*/, Vec3 /*point*/, Vec3 /*normal*/) {}
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;

@@ -29,7 +29,9 @@ struct Color {
     friend bool operator==(Color, Color) = default;
 };
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, ComponentRef, IntList, FloatList, StringList, ObjectList };
+struct AnimationClip;
+
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, ComponentRef, IntList, FloatList, StringList, ObjectList, Clips };
 
 struct FieldInfo {
     std::string name;
@@ -103,6 +105,7 @@ template <> struct FieldKindOf<std::vector<int>> { static constexpr FieldKind ki
 template <> struct FieldKindOf<std::vector<float>> { static constexpr FieldKind kind = FieldKind::FloatList; };
 template <> struct FieldKindOf<std::vector<std::string>> { static constexpr FieldKind kind = FieldKind::StringList; };
 template <> struct FieldKindOf<std::vector<ObjectRef>> { static constexpr FieldKind kind = FieldKind::ObjectList; };
+template <> struct FieldKindOf<std::vector<AnimationClip>> { static constexpr FieldKind kind = FieldKind::Clips; };
 
 template <class M> struct RefTarget { using type = void; };
 template <class T> struct RefTarget<Ref<T>> { using type = T; };

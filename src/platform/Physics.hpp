@@ -51,6 +51,53 @@ public:
     static void describe(ClassBuilder<PhysicsBody>& c);
 };
 
+// A rigid body: the colliders of its object move with it under gravity and forces (dynamic), or
+// only where the game puts the object (kinematic). Switching isKinematic on stops it at once.
+class RigidBody : public Component {
+public:
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    bool interpolate = false;
+    Vec3 centerOfMass{};
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    static void describe(ClassBuilder<RigidBody>& c);
+    void setKinematic(bool on);
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+    void addForce(Vec3 force);  // world space, applied over the next physics step
+    ~RigidBody() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    uint32_t bodyId = 0;  // the physics layer's number, 0 while not in the world
+};
+
+// A character controller: an upright capsule that the game moves with move(), sliding along
+// walls and floors instead of passing through them. It enters triggers like any moving body and
+// reports what it runs into through the controllerHit hook of its object's components.
+class CharacterController : public Component {
+public:
+    float height = 2.0f;   // total height of the capsule; scripts change it
+    float radius = 0.5f;
+    Vec3 center{};
+    float slopeLimit = 45.0f;
+    float stepOffset = 0.3f;
+    float skinWidth = 0.02f;
+    static void describe(ClassBuilder<CharacterController>& c);
+    // Moves by `delta` (world units) this call, sliding; returns true when it touched something.
+    bool move(Vec3 delta);
+    bool isGrounded() const { return grounded_; }
+    ~CharacterController() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    uint32_t bodyId = 0;
+
+private:
+    friend class ControllerAccess;
+    bool grounded_ = false;
+};
+
 struct RaycastHit {
     SceneObject* object = nullptr;
     Collider* collider = nullptr;

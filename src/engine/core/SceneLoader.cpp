@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/UiSystem.hpp"
+#include "platform/Animation.hpp"
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
@@ -356,10 +357,83 @@ private:
             case FieldKind::FloatList:
             case FieldKind::StringList:
             case FieldKind::ObjectList: setList(c, f, addr, v, where, refBase); break;
+            case FieldKind::Clips: setClips(*static_cast<std::vector<AnimationClip>*>(addr), v, where); break;
         }
         // String lists named on... (onClick, onDrag, ...) are bindings to operations.
         if (f.kind == FieldKind::StringList && f.name.size() > 2 && f.name.compare(0, 2, "on") == 0)
             for (const auto& text : *static_cast<std::vector<std::string>*>(addr)) bindings_.push_back({text, where});
+    }
+
+    // Clips: [{"name", "length", "loop", "tracks": [{"path", "property", "keys": [[t, x, y, z], ...]}]}]
+    void setClips(std::vector<AnimationClip>& out, const json& v, const std::string& where) {
+        if (!v.is_array()) return error(where + ": expected an array of clips, got " + v.dump());
+        std::vector<AnimationClip> clips;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const json& cj = v[i];
+            std::string cw = where + "[" + std::to_string(i) + "]";
+            if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string()) {
+                error(cw + ": a clip needs a \"name\"");
+                continue;
+            }
+            AnimationClip clip;
+            clip.name = cj["name"].get<std::string>();
+            cw += " (" + clip.name + ")";
+            for (auto it = cj.begin(); it != cj.end(); ++it)
+                if (it.key() != "name" && it.key() != "length" && it.key() != "loop" && it.key() != "tracks")
+                    error(cw + ": unknown clip key \"" + it.key() + "\"");
+            if (cj.contains("length") && number(cj["length"], clip.length, cw + ".length") && !(clip.length > 0))
+                error(cw + ".length: must be greater than 0");
+            if (cj.contains("loop")) {
+                if (cj["loop"].is_boolean())
+                    clip.loop = cj["loop"].get<bool>();
+                else
+                    error(cw + ".loop: expected true or false");
+            }
+            const json tracks = cj.value("tracks", json::array());
+            if (!tracks.is_array()) error(cw + ".tracks: expected an array");
+            for (size_t t = 0; tracks.is_array() && t < tracks.size(); ++t) {
+                const json& tj = tracks[t];
+                std::string tw = cw + ".tracks[" + std::to_string(t) + "]";
+                ClipTrack track;
+                if (!tj.is_object() || !tj.value("property", json()).is_string() || !tj.contains("keys")) {
+                    error(tw + ": a track needs \"property\" and \"keys\"");
+                    continue;
+                }
+                track.path = tj.value("path", std::string());
+                track.property = tj["property"].get<std::string>();
+                if (track.property != "position" && track.property != "rotation") {
+                    error(tw + ": property must be \"position\" or \"rotation\", got \"" + track.property + "\"");
+                    continue;
+                }
+                const json& keys = tj["keys"];
+                if (!keys.is_array() || keys.empty()) {
+                    error(tw + ".keys: expected [[time, x, y, z], ...]");
+                    continue;
+                }
+                bool ok = true;
+                for (size_t k = 0; k < keys.size() && ok; ++k) {
+                    std::string kw = tw + ".keys[" + std::to_string(k) + "]";
+                    float q[4] = {0, 0, 0, 0};
+                    if (!keys[k].is_array() || keys[k].size() != 4) {
+                        error(kw + ": expected [time, x, y, z]");
+                        ok = false;
+                        break;
+                    }
+                    for (size_t n = 0; n < 4; ++n) ok = number(keys[k][n], q[n], kw) && ok;
+                    if (ok && !track.times.empty() && q[0] < track.times.back()) {
+                        error(kw + ": keys must be in time order");
+                        ok = false;
+                    }
+                    if (ok) {
+                        track.times.push_back(q[0]);
+                        track.values.push_back({q[1], q[2], q[3]});
+                    }
+                }
+                if (ok) clip.tracks.push_back(std::move(track));
+            }
+            clips.push_back(std::move(clip));
+        }
+        out = std::move(clips);
     }
 
     void setList(Component& c, const FieldInfo& f, void* addr, const json& v, const std::string& where, SceneObject* refBase) {
@@ -570,6 +644,9 @@ std::unique_ptr<SceneObject> copyObject(const SceneObject& original) {
                 case FieldKind::ComponentRef:
                     *static_cast<HandleBase*>(to) = remap(*static_cast<HandleBase*>(from), map, false);
                     break;
+                case FieldKind::Clips:
+                    *static_cast<std::vector<AnimationClip>*>(to) = *static_cast<std::vector<AnimationClip>*>(from);
+                    break;
                 case FieldKind::ObjectList: {
                     auto& src = *static_cast<std::vector<ObjectRef>*>(from);
                     auto& dstv = *static_cast<std::vector<ObjectRef>*>(to);
@@ -621,6 +698,11 @@ json fieldToJson(Component& c, const FieldInfo& f) {
         case FieldKind::ObjectList: {
             json arr = json::array();
             for (auto& h : *static_cast<std::vector<ObjectRef>*>(a)) arr.push_back(refPath(h));
+            return arr;
+        }
+        case FieldKind::Clips: {
+            json arr = json::array();
+            for (auto& clip : *static_cast<std::vector<AnimationClip>*>(a)) arr.push_back(clip.name);
             return arr;
         }
     }

@@ -180,6 +180,13 @@ Mat4 pixelProjection(int w, int h) {
     return p;
 }
 
+// Stable and without allocation, for the short lists of cameras and canvases.
+template <class T, class Less>
+void insertionSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 Color greyedOut(const Color& c) {
     float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     auto mix = [&](float v) { return (v * 0.25f + lum * 0.75f) * 0.6f + 0.12f; };
@@ -229,6 +236,7 @@ struct Renderer::Impl {
         size_t index;
         int order;
         float distance;
+        size_t sequence = 0;
     };
     std::vector<Camera*> cameras;
     std::vector<MeshItem> meshItems;
@@ -537,9 +545,11 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     if (blended.empty()) return;
 
     // Then see-through things: by order, then from far to near, testing depth without writing it.
-    std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    for (size_t i = 0; i < blended.size(); ++i) blended[i].sequence = i;
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
         if (a.order != b.order) return a.order < b.order;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.sequence < b.sequence;
     });
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -714,7 +724,7 @@ void Renderer::Impl::drawButton(const UiButton& b) {
     if (b.label.empty()) return;
     float lum = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
     Color ink = lum > 0.55f ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
-    if (!live) ink.a = 0.6f;
+    if (!live) ink.a = 0.45f;
     float size = r.h * 0.45f;
     float w = font.width(b.label) * size / font.emSize();
     if (w > r.w * 0.9f && w > 0) size *= r.w * 0.9f / w;
@@ -823,19 +833,18 @@ void Renderer::draw(Scene& scene) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
 
-    std::stable_sort(m.cameras.begin(), m.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Sorts keep scene order among equals; gathered lists are short, and these sorts allocate
+    // nothing (std::stable_sort may).
+    insertionSort(m.cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Color bg{0, 0, 0, 1};
     if (!m.cameras.empty() && !m.cameras.front()->clearDepthOnly) bg = m.cameras.front()->background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m.batch.setLayered(false);
     for (size_t i = 0; i < m.cameras.size(); ++i) m.drawCamera(*m.cameras[i], i == 0);
 
     // The UI canvases, lowest order first, each in tree order.
-    std::stable_sort(m.canvases.begin(), m.canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+    insertionSort(m.canvases, [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
     Mat4 pixels = pixelProjection(m.width, m.height);
     m.beginScreen();
     m.useQuads(pixels);
