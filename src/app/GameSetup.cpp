@@ -6,6 +6,8 @@
 #include "engine/packages/AdsStandIn.hpp"
 #include "engine/physics/PhysicsScene.hpp"
 #include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/packages/Joystick.hpp"
 #ifdef SWIM_WINDOW
 #include "engine/audio/openal/OpenAlBackend.hpp"
 #endif
@@ -39,6 +41,33 @@ engine::ads_standin::Mode toAds(AdsMode m) {
     }
     return engine::ads_standin::Mode::Fill;
 }
+
+// The input script's joystick commands: the first joystick of that name that takes part in the
+// scene is held at the value or let go. Letting go also finds one that was hidden meanwhile
+// (hiding it already let go), so a script can end its push after the level hid the controls.
+bool driveJoystick(engine::Runtime& rt, const std::string& name, Vec2 value, bool release) {
+    engine::Scene* scene = rt.scene();
+    if (!scene) return false;
+    joystick::VirtualJoystick* hidden = nullptr;
+    for (Component* c : scene->components()) {
+        auto* j = dynamic_cast<joystick::VirtualJoystick*>(c);
+        if (!j || j->destroyed() || j->joystickName != name) continue;
+        if (!j->liveAndEnabled()) {
+            if (!hidden) hidden = j;
+            continue;
+        }
+        if (release)
+            j->release();
+        else
+            j->force(value);
+        return true;
+    }
+    if (release && hidden) {
+        hidden->release();
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
@@ -64,6 +93,9 @@ std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::fu
     rt->perFrameServices = [raw] { engine::ads_standin::tick(raw->unscaledNow()); };
     rt->inputCaptured = [] { return engine::ads_standin::interstitialShowing(); };
     rt->afterFrameServices = [] { engine::audio::update(); };
+    rt->joystickInput = [raw](const std::string& name, Vec2 value, bool release) {
+        return driveJoystick(*raw, name, value, release);
+    };
     if (soundDevice) {
 #ifdef SWIM_WINDOW
         engine::audio::setBackend(engine::audio::openSoundDevice());

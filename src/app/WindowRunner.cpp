@@ -28,7 +28,8 @@ HeadlessPicture::HeadlessPicture() = default;
 HeadlessPicture::~HeadlessPicture() = default;
 
 int runWindow(const RunnerOptions&) {
-    std::fprintf(stderr, "swimrace: this build has no window (it was built without SWIM_WINDOW); run it with --headless\n");
+    std::fprintf(stderr,
+                 "swimrace: this build has no window (it was built without SWIM_WINDOW); run it with --headless\n");
     return 2;
 }
 
@@ -36,7 +37,9 @@ std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int, int, std::string& er
     error = "this build has no drawing layer (it was built without SWIM_WINDOW)";
     return nullptr;
 }
-engine::FrameDrawer* HeadlessPicture::drawer() { return nullptr; }
+engine::FrameDrawer* HeadlessPicture::drawer() {
+    return nullptr;
+}
 bool HeadlessPicture::write(const std::string&, std::string& error) {
     error = "this build has no drawing layer";
     return false;
@@ -79,6 +82,18 @@ bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error)
 }  // namespace
 
 int runWindow(const RunnerOptions& options) {
+    const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
+    bool driverNamed = namedDriver && *namedDriver;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asking SDL anyway would only get a line from the Wayland library and the offscreen driver.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (!driverNamed && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+#endif
+
     std::vector<InputCommand> commands;
     if (!options.input.empty()) {
         auto parsed = loadInputScript(options.input);
@@ -102,16 +117,6 @@ int runWindow(const RunnerOptions& options) {
     // The window first: without a display nothing else is started. It shows once the first scene
     // is loaded.
     std::string error;
-    bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
-#if defined(__linux__) && !defined(__ANDROID__)
-    // Asking SDL anyway would only get a line from the Wayland library and the offscreen driver.
-    auto unset = [](const char* name) {
-        const char* v = std::getenv(name);
-        return !v || !*v;
-    };
-    if (!driverNamed && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
-#endif
     engine::sdl::WindowSettings ws;
     ws.width = options.screenWidth;
     ws.height = options.screenHeight;
@@ -122,14 +127,16 @@ int runWindow(const RunnerOptions& options) {
         return noDisplay(error);
     }
     std::string driver = window->videoDriver();
-    if (!driverNamed && std::find(std::begin(kHiddenDrivers), std::end(kHiddenDrivers), driver) != std::end(kHiddenDrivers)) {
+    if (!driverNamed &&
+        std::find(std::begin(kHiddenDrivers), std::end(kHiddenDrivers), driver) != std::end(kHiddenDrivers)) {
         window.reset();
         SDL_Quit();
         std::string tried;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-            if (const char* v = std::getenv(name); v && *v) tried += std::string(tried.empty() ? "" : ", ") + name + "=" + v;
-        return noDisplay("SDL reached none" + (tried.empty() ? std::string() : " at " + tried) + " and fell back to its " +
-                         driver + " driver");
+            if (const char* v = std::getenv(name); v && *v)
+                tried += std::string(tried.empty() ? "" : ", ") + name + "=" + v;
+        return noDisplay("SDL reached none" + (tried.empty() ? std::string() : " at " + tried) +
+                         " and fell back to its " + driver + " driver");
     }
     auto renderer = engine::Renderer::create(error);
     if (!renderer) {
@@ -195,8 +202,8 @@ int runWindow(const RunnerOptions& options) {
             if (!options.screenshot.empty()) picture = renderer->readPixels(pictureW, pictureH);
             window->swap();
             if (rt->quitRequested()) break;
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(kShortestFrame)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kShortestFrame)));
         }
         if (!options.dump.empty() && !writeDump(*rt, options.dump, error)) status = failLine(error);
         if (!options.screenshot.empty()) {
@@ -252,7 +259,9 @@ std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int width, int height, st
     return p;
 }
 
-engine::FrameDrawer* HeadlessPicture::drawer() { return impl_->renderer.get(); }
+engine::FrameDrawer* HeadlessPicture::drawer() {
+    return impl_->renderer.get();
+}
 
 bool HeadlessPicture::write(const std::string& path, std::string& error) {
     return impl_->renderer->writePng(path, error);

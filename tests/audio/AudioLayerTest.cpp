@@ -79,7 +79,8 @@ TEST(AudioLayer, SilentLayerRecordsEachPlayWithItsFields) {
     // The state dump lists them, oldest first.
     nlohmann::json dump = engine::stateDump(g.game.rt());
     ASSERT_EQ(dump["audio"].size(), 3u);
-    EXPECT_EQ(dump["audio"][0], (nlohmann::json{{"clip", "engine"}, {"object", "Harbour/Boat"}, {"frame", 1}, {"one_shot", false}}));
+    EXPECT_EQ(dump["audio"][0],
+              (nlohmann::json{{"clip", "engine"}, {"object", "Harbour/Boat"}, {"frame", 1}, {"one_shot", false}}));
     EXPECT_EQ(dump["audio"][1]["one_shot"], true);
 }
 
@@ -281,7 +282,8 @@ TEST(AudioLayer, ASoundFileOfTheGameReplacesTheGeneratedClip) {
     fs::path dir = fs::path(testing::TempDir()) / ("swim_sounds_" + std::to_string(::getpid()));
     fs::create_directories(dir / "sounds");
     auto bytes = wavBytes(1, 16, 11025, {5, 6, 7});
-    std::ofstream(dir / "sounds" / "horn.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(dir / "sounds" / "horn.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const char* old = std::getenv("SWIMRACE_ASSETS");
     std::string saved = old ? old : "";
     ::setenv("SWIMRACE_ASSETS", dir.c_str(), 1);

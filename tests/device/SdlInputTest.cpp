@@ -1,9 +1,9 @@
 // SDL events, made by hand, through the input mapping into the raw input and the frame's
 // snapshot, as the scripts see it.
 #ifdef SWIM_WINDOW
-#include "engine/device/SdlInput.hpp"
-
 #include <gtest/gtest.h>
+
+#include "engine/device/SdlInput.hpp"
 
 namespace swim::engine::sdl {
 namespace {
@@ -149,7 +149,8 @@ TEST(SdlInput, TheMouseIsThePointerAndTouchZeroExceptInTheEditor) {
     EXPECT_EQ(desk.touch(0)->phase, TouchPhase::Ended);
     EXPECT_TRUE(desk.state.buttonUp(0));
     // Right and middle buttons are pointer buttons 1 and 2 only.
-    desk.frame({mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT), mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_MIDDLE)});
+    desk.frame({mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT),
+                mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_MIDDLE)});
     EXPECT_TRUE(desk.state.buttonDown(1));
     EXPECT_TRUE(desk.state.buttonDown(2));
     EXPECT_TRUE(desk.state.touches().empty());
@@ -163,12 +164,14 @@ TEST(SdlInput, TheMouseIsThePointerAndTouchZeroExceptInTheEditor) {
 TEST(SdlInput, ATapCountsOnceThoughSdlAlsoReportsItAsTheMouse) {
     Input in;
     // SDL's own copies: mouse events from a finger, and a finger from the mouse.
-    in.frame({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), mouseButton(SDL_MOUSEBUTTONDOWN, 400, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+    in.frame({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f),
+              mouseButton(SDL_MOUSEBUTTONDOWN, 400, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
               mouseMotion(10, 10, SDL_TOUCH_MOUSEID)});
     ASSERT_EQ(in.state.touches().size(), 1u);
     EXPECT_TRUE(in.state.buttonDown(0));
     EXPECT_FLOAT_EQ(in.state.pointer().x, 400) << "the made-up mouse motion is dropped";
-    in.frame({finger(SDL_FINGERUP, 9, 0.5f, 0.5f), mouseButton(SDL_MOUSEBUTTONUP, 400, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+    in.frame({finger(SDL_FINGERUP, 9, 0.5f, 0.5f),
+              mouseButton(SDL_MOUSEBUTTONUP, 400, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
     in.frame({});
     EXPECT_TRUE(in.state.touches().empty());
 
@@ -224,7 +227,8 @@ TEST(SdlInput, ArrowsAndADSteerLettersAndSpaceAreKeys) {
 
 TEST(SdlInput, LosingFocusLetsGoOfEverything) {
     Input in;
-    in.frame({key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT), mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5), finger(SDL_FINGERDOWN, 4, 0.2f, 0.2f)});
+    in.frame({key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT), mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5),
+              finger(SDL_FINGERDOWN, 4, 0.2f, 0.2f)});
     in.frame({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_FALSE(in.state.keyHeld(Key::Right));
     EXPECT_FLOAT_EQ(in.state.horizontal(), 0);

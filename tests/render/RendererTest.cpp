@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,10 +42,18 @@ bool near(Px p, int r, int g, int b, int tol = 3) {
     return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
 }
 // Lit faces keep their hue: the darkest (ambient only) is 0.4 of the colour.
-bool reddish(Px p) { return p.r > 80 && p.g < 40 && p.b < 40; }
-bool greenish(Px p) { return p.g > 80 && p.r < 40 && p.b < 40; }
-bool bluish(Px p) { return p.b > 80 && p.r < 40 && p.g < 40; }
-bool yellowish(Px p) { return p.r > 80 && p.g > 80 && p.b < 40; }
+bool reddish(Px p) {
+    return p.r > 80 && p.g < 40 && p.b < 40;
+}
+bool greenish(Px p) {
+    return p.g > 80 && p.r < 40 && p.b < 40;
+}
+bool bluish(Px p) {
+    return p.b > 80 && p.r < 40 && p.g < 40;
+}
+bool yellowish(Px p) {
+    return p.r > 80 && p.g > 80 && p.b < 40;
+}
 
 std::string str(Px p) {
     return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
@@ -127,7 +134,8 @@ protected:
         Runtime::Config config;
         config.screenWidth = kW;
         config.screenHeight = kH;
-        rt_ = std::make_unique<Runtime>(std::move(manifest), config, [this](const std::string& l) { log_.push_back(l); });
+        rt_ =
+            std::make_unique<Runtime>(std::move(manifest), config, [this](const std::string& l) { log_.push_back(l); });
         rt_->setDrawer(renderer_.get());
         ASSERT_TRUE(rt_->loadSceneNow(0)) << logText();
     }
@@ -175,8 +183,8 @@ protected:
     }
 
     int countLog(const std::string& part) const {
-        return static_cast<int>(
-            std::count_if(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                              [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
     std::string logText() const {
         std::string s;
@@ -195,7 +203,9 @@ protected:
 };
 
 const int kBg[3] = {51, 102, 153};  // the default test camera's background
-bool isBackground(Px p) { return near(p, kBg[0], kBg[1], kBg[2], 2); }
+bool isBackground(Px p) {
+    return near(p, kBg[0], kBg[1], kBg[2], 2);
+}
 
 TEST_F(RendererTest, ClearsToTheCameraBackgroundAndDrawsARedBoxInTheMiddle) {
     load({camera(), shape("Box", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1})});
@@ -319,10 +329,10 @@ TEST_F(RendererTest, PlaneIsTenByTenFacingUp) {
 TEST_F(RendererTest, CamerasDrawByDepthAndEachStartsWithFreshDepth) {
     // Listed first but deeper: the overlay camera far off to the side, looking at a green box
     // 8 units ahead, drawn after the main camera's red box 4 units ahead.
-    json overlay = {{"name", "Overlay"},
-                    {"position", {100, 0, 0}},
-                    {"components",
-                     {{{"type", "Camera"}, {"depth", 1}, {"clearDepthOnly", true}, {"background", {1, 0, 1, 1}}}}}};
+    json overlay = {
+        {"name", "Overlay"},
+        {"position", {100, 0, 0}},
+        {"components", {{{"type", "Camera"}, {"depth", 1}, {"clearDepthOnly", true}, {"background", {1, 0, 1, 1}}}}}};
     load({overlay, camera(), shape("Near", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1}),
           shape("Far", {100, 0, 8}, {1, 1, 1}, {0, 1, 0, 1})});
     frame();
@@ -411,13 +421,13 @@ TEST_F(RendererTest, ButtonsShowTheirLabelAndLockedOnesAreGreyed) {
 }
 
 TEST_F(RendererTest, ScrollViewShowsItsContentOnlyInsideItself) {
-    json content = {{"name", "Content"},
-                    {"components", {{{"type", "UiPanel"}, {"anchor", {0, 0.5}}, {"size", {1000, 100}}}}},
-                    {"children",
-                     {element("Strip", {{"type", "UiImage"}, {"stretchX", true}, {"stretchY", true}, {"color", {1, 0, 0, 1}}})}}};
-    json view = {{"name", "View"},
-                 {"components", {{{"type", "UiScrollView"}, {"size", {300, 100}}}}},
-                 {"children", {content}}};
+    json content = {
+        {"name", "Content"},
+        {"components", {{{"type", "UiPanel"}, {"anchor", {0, 0.5}}, {"size", {1000, 100}}}}},
+        {"children",
+         {element("Strip", {{"type", "UiImage"}, {"stretchX", true}, {"stretchY", true}, {"color", {1, 0, 0, 1}}})}}};
+    json view = {
+        {"name", "View"}, {"components", {{{"type", "UiScrollView"}, {"size", {300, 100}}}}}, {"children", {content}}};
     load({camera(), canvas({view})});
     frame();
     Box red = find(reddish);
@@ -427,10 +437,11 @@ TEST_F(RendererTest, ScrollViewShowsItsContentOnlyInsideItself) {
 }
 
 TEST_F(RendererTest, TextLabelIsReadableFromACameraLookingAlongZ) {
-    json label = {{"name", "Sign"},
-                  {"position", {0, 0, 10}},
-                  {"components",
-                   {{{"type", "TextLabel"}, {"text", "LANE"}, {"characterSize", 1.5}, {"align", 0}, {"color", {1, 1, 0, 1}}}}}};
+    json label = {
+        {"name", "Sign"},
+        {"position", {0, 0, 10}},
+        {"components",
+         {{{"type", "TextLabel"}, {"text", "LANE"}, {"characterSize", 1.5}, {"align", 0}, {"color", {1, 1, 0, 1}}}}}};
     load({camera(), label});
     frame();
     Box text = find(yellowish);
@@ -480,7 +491,8 @@ TEST_F(RendererTest, GuiTexturesUseTopLeftPixelsAndTurnClockwiseAboutTheirPivot)
 
 TEST_F(RendererTest, InterstitialPlaceholderCoversTheWholeScreen) {
     load({camera(), shape("Box", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1}),
-          canvas({element("Bar", {{"type", "UiImage"}, {"size", {800, 40}}, {"anchor", {0.5, 0}}, {"color", {0, 1, 0, 1}}})})});
+          canvas({element(
+              "Bar", {{"type", "UiImage"}, {"size", {800, 40}}, {"anchor", {0.5, 0}}, {"color", {0, 1, 0, 1}}})})});
     ads::InterstitialAd ad("test-interstitial");
     ad.loadAd({});
     ads_standin::tick(rt_->unscaledNow() + 1);
@@ -529,7 +541,8 @@ TEST_F(RendererTest, BannerPlaceholderSitsTopLeftAndSaysWhetherItLoaded) {
 }
 
 TEST_F(RendererTest, UnknownTextureShowsACheckerAndIsReportedOnce) {
-    load({camera(), canvas({element("Pic", {{"type", "UiImage"}, {"image", "no_such_picture"}, {"size", {128, 128}}})})});
+    load({camera(),
+          canvas({element("Pic", {{"type", "UiImage"}, {"image", "no_such_picture"}, {"size", {128, 128}}})})});
     frame();
     frame();
     EXPECT_EQ(countLog("[render] no texture no_such_picture"), 1) << logText();
@@ -571,12 +584,12 @@ TEST_F(RendererTest, MenuScreensTakeFewDrawCalls) {
     json row = json::array();
     for (int i = 0; i < 15; ++i) {
         json b = element("Level " + std::to_string(i + 1), {{"type", "UiButton"},
-                                                             {"label", std::to_string(i + 1)},
-                                                             {"interactable", i < 3},
-                                                             {"anchor", {0, 0.5}},
-                                                             {"offset", {90 + 180 * i, 0}},
-                                                             {"size", {150, 150}},
-                                                             {"color", {0.2, 0.55, 0.9, 1}}});
+                                                            {"label", std::to_string(i + 1)},
+                                                            {"interactable", i < 3},
+                                                            {"anchor", {0, 0.5}},
+                                                            {"offset", {90 + 180 * i, 0}},
+                                                            {"size", {150, 150}},
+                                                            {"color", {0.2, 0.55, 0.9, 1}}});
         b["children"] = {element("Lock", {{"type", "UiImage"}, {"image", "lock"}, {"size", {60, 60}}})};
         row.push_back(b);
     }
@@ -584,13 +597,21 @@ TEST_F(RendererTest, MenuScreensTakeFewDrawCalls) {
                     {"components", {{{"type", "UiPanel"}, {"anchor", {0, 0.5}}, {"size", {2700, 150}}}}},
                     {"children", row}};
     load({camera(),
-          canvas({element("Title", {{"type", "UiText"}, {"text", "Choose a level"}, {"fontSize", 34},
-                                    {"anchor", {0.5, 1}}, {"offset", {0, -40}}, {"size", {500, 50}}}),
+          canvas({element("Title", {{"type", "UiText"},
+                                    {"text", "Choose a level"},
+                                    {"fontSize", 34},
+                                    {"anchor", {0.5, 1}},
+                                    {"offset", {0, -40}},
+                                    {"size", {500, 50}}}),
                   {{"name", "Scroll"},
                    {"components", {{{"type", "UiScrollView"}, {"size", {540, 220}}}}},
                    {"children", {content}}},
-                  element("Bar", {{"type", "UiScrollbar"}, {"anchor", {0.5, 0}}, {"offset", {0, 70}}, {"size", {540, 18}}}),
-                  element("Back", {{"type", "UiButton"}, {"label", "Back"}, {"anchor", {0, 1}}, {"offset", {70, -40}},
+                  element("Bar",
+                          {{"type", "UiScrollbar"}, {"anchor", {0.5, 0}}, {"offset", {0, 70}}, {"size", {540, 18}}}),
+                  element("Back", {{"type", "UiButton"},
+                                   {"label", "Back"},
+                                   {"anchor", {0, 1}},
+                                   {"offset", {70, -40}},
                                    {"size", {110, 50}}})})});
     frame();
     EXPECT_LE(renderer_->lastDrawCalls(), 3);
@@ -601,9 +622,11 @@ TEST_F(RendererTest, WritesThePictureAsPng) {
     json label = {{"name", "Title"},
                   {"position", {0, 3.2, 10}},
                   {"components", {{{"type", "TextLabel"}, {"text", "Swimrace °é€"}, {"characterSize", 1.2}}}}};
-    json sprite = {{"name", "Flag"},
-                   {"position", {-5, 2.5, 9}},
-                   {"components", {{{"type", "SpriteRenderer"}, {"sprite", "circle"}, {"size", {1.5, 1.5}}, {"color", {1, 0.5, 0, 0.8}}}}}};
+    json sprite = {
+        {"name", "Flag"},
+        {"position", {-5, 2.5, 9}},
+        {"components",
+         {{{"type", "SpriteRenderer"}, {"sprite", "circle"}, {"size", {1.5, 1.5}}, {"color", {1, 0.5, 0, 0.8}}}}}};
     load({camera({0.25, 0.55, 0.85, 1}, {0, 1.5, 0}, {10, 0, 0}), label, sprite,
           shape("Water", {0, -3, 14}, {20, 0.2, 12}, {0.1, 0.45, 0.85, 1}),
           shape("Box", {-4, -1.5, 10}, {1.5, 1.5, 1.5}, {0.95, 0.8, 0.2, 1}),
@@ -611,17 +634,37 @@ TEST_F(RendererTest, WritesThePictureAsPng) {
           shape("Swimmer", {1, -1.5, 10}, {1, 1, 1}, {0.95, 0.6, 0.3, 1}, "capsule"),
           shape("Post", {3.5, -1.5, 10}, {1, 1, 1}, {0.6, 0.6, 0.65, 1}, "cylinder"),
           shape("Glass", {5.5, -1.5, 9}, {1.5, 1.5, 1.5}, {0.6, 1, 0.6, 0.4}, "sphere"),
-          canvas({element("Panel", {{"type", "UiImage"}, {"anchor", {1, 0}}, {"offset", {-110, 70}}, {"size", {200, 120}},
+          canvas({element("Panel", {{"type", "UiImage"},
+                                    {"anchor", {1, 0}},
+                                    {"offset", {-110, 70}},
+                                    {"size", {200, 120}},
                                     {"color", {0, 0, 0, 0.5}}}),
-                  element("Score", {{"type", "UiText"}, {"text", "Time 01:23\nCash $250"}, {"fontSize", 24},
-                                    {"anchor", {1, 0}}, {"offset", {-110, 70}}, {"size", {200, 120}}}),
-                  element("Play", {{"type", "UiButton"}, {"label", "Play"}, {"anchor", {0, 0}}, {"offset", {90, 50}},
+                  element("Score", {{"type", "UiText"},
+                                    {"text", "Time 01:23\nCash $250"},
+                                    {"fontSize", 24},
+                                    {"anchor", {1, 0}},
+                                    {"offset", {-110, 70}},
+                                    {"size", {200, 120}}}),
+                  element("Play", {{"type", "UiButton"},
+                                   {"label", "Play"},
+                                   {"anchor", {0, 0}},
+                                   {"offset", {90, 50}},
                                    {"size", {140, 56}}}),
-                  element("Locked", {{"type", "UiButton"}, {"label", "Level 2"}, {"interactable", false},
-                                     {"anchor", {0, 0}}, {"offset", {250, 50}}, {"size", {140, 56}}}),
-                  element("Lock", {{"type", "UiImage"}, {"image", "lock"}, {"anchor", {0, 0}}, {"offset", {250, 110}},
+                  element("Locked", {{"type", "UiButton"},
+                                     {"label", "Level 2"},
+                                     {"interactable", false},
+                                     {"anchor", {0, 0}},
+                                     {"offset", {250, 50}},
+                                     {"size", {140, 56}}}),
+                  element("Lock", {{"type", "UiImage"},
+                                   {"image", "lock"},
+                                   {"anchor", {0, 0}},
+                                   {"offset", {250, 110}},
                                    {"size", {40, 40}}}),
-                  element("Bar", {{"type", "UiScrollbar"}, {"value", 0.7}, {"anchor", {0.5, 0}}, {"offset", {0, 12}},
+                  element("Bar", {{"type", "UiScrollbar"},
+                                  {"value", 0.7},
+                                  {"anchor", {0.5, 0}},
+                                  {"offset", {0, 12}},
                                   {"size", {300, 14}}})})});
     ads::BannerView banner("test-banner", ads::AdSize::Banner, ads::AdPosition::TopLeft);
     banner.loadAd({});

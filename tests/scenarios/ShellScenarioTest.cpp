@@ -9,10 +9,10 @@ using namespace swim::test_support;
 
 namespace {
 
-// The level selection's buttons, at scrollbar value 0: level n is centred at x = 400 + 180 (n - 1)
-// (top-left pixels), all on the row at y = 230.
+// The level selection's buttons: all fifteen in one row, level n centred at x = 36 + 52 (n - 1)
+// (top-left pixels), on the row at y = 230.
 std::string tapLevel(double at, int level) {
-    return "at " + std::to_string(at) + " tap " + std::to_string(400 + 180 * (level - 1)) + " 230\n";
+    return "at " + std::to_string(at) + " tap " + std::to_string(36 + 52 * (level - 1)) + " 230\n";
 }
 
 std::string levelButton(int n) {

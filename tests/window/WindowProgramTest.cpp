@@ -98,7 +98,8 @@ bool pauseButtonOnScreen(const std::string& store, int& x, int& y) {
     options.scene = 3;
     options.store = store;
     std::string error;
-    auto rt = app::startGame(options, [](const std::string&) {}, error);
+    auto rt = app::startGame(
+        options, [](const std::string&) {}, error);
     if (!rt) return false;
     SceneObject* pause = rt->scene()->find("controllers/pause");
     Camera* cam = Camera::main();
@@ -128,7 +129,9 @@ TEST_F(WindowProgram, HeadlessRunsWithoutAPictureNeverStartSdl) {
     // A video driver that does not exist fails every SDL start: only --screenshot may notice.
     std::string bogus = "SDL_VIDEODRIVER=no-such-driver ";
     ASSERT_EQ(run(childEnv(false) + bogus + game() + "--headless --scene 3 --frames 3"), 0) << failureText();
-    EXPECT_EQ(run(childEnv(true) + bogus + game() + "--headless --scene 3 --frames 3 --screenshot '" + file("x.png") + "'"), 2);
+    EXPECT_EQ(
+        run(childEnv(true) + bogus + game() + "--headless --scene 3 --frames 3 --screenshot '" + file("x.png") + "'"),
+        2);
     EXPECT_EQ(read("err.txt").rfind("swimrace: --screenshot: ", 0), 0u) << failureText();
     EXPECT_FALSE(fs::exists(file("x.png")));
 }
@@ -138,15 +141,16 @@ TEST_F(WindowProgram, WindowModeWithoutADisplaySaysWhatToDo) {
     EXPECT_EQ(rc, 2) << failureText();
     std::string err = read("err.txt");
     EXPECT_EQ(err.rfind("swimrace: no display to open a window on (", 0), 0u) << err;
-    EXPECT_NE(err.find("); run it under a desktop session, or with xvfb-run, or use --headless\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("); run it under a desktop session, or with xvfb-run, or use --headless\n"), std::string::npos)
+        << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST_F(WindowProgram, WindowModeReplaysAnInputScriptInRealTime) {
     std::ofstream(file("pause.input")) << "frame 10 tap-object controllers/pause\n";
     int rc = run(childEnv(true) + "SDL_VIDEODRIVER=offscreen " + game() + "--scene 3 --frames 40 --input '" +
-                 file("pause.input") + "' --dump '" + file("dump.json") + "' --log '" + file("log.txt") + "' --screenshot '" +
-                 file("shot.png") + "'");
+                 file("pause.input") + "' --dump '" + file("dump.json") + "' --log '" + file("log.txt") +
+                 "' --screenshot '" + file("shot.png") + "'");
     ASSERT_EQ(rc, 0) << failureText() << read("log.txt");
     nlohmann::json d = dump("dump.json");
     ASSERT_TRUE(d.is_object()) << read("dump.json");
@@ -167,8 +171,8 @@ TEST_F(WindowProgram, AClickOnThePauseButtonUnderXvfbPausesTheGame) {
     EXPECT_NEAR(x, 741, 3);
     EXPECT_NEAR(y, 49, 3);
     std::ofstream(file("click.sh")) << "unset SDL_VIDEODRIVER\n"
-                                    << childEnv(true) << game() << "--scene 3 --frames 360 --dump '" << file("dump.json")
-                                    << "' --log '" << file("log.txt") << "' &\n"
+                                    << childEnv(true) << game() << "--scene 3 --frames 360 --dump '"
+                                    << file("dump.json") << "' --log '" << file("log.txt") << "' &\n"
                                     << "PID=$!\n"
                                     << "WID=$(xdotool search --sync --onlyvisible --pid $PID | head -1)\n"
                                     << "xdotool mousemove --window \"$WID\" " << x << " " << y << " click 1\n"
@@ -195,6 +199,58 @@ TEST_F(WindowProgram, ThePhonesBackKeyUnderXvfbLeavesTheLevel) {
     int rc = run("xvfb-run -a -s '-screen 0 1024x768x24' timeout 120 sh '" + file("back.sh") + "'");
     ASSERT_EQ(rc, 0) << failureText() << read("log.txt");
     EXPECT_NE(read("log.txt").find("[scene] loaded 0 "), std::string::npos) << read("log.txt");
+}
+
+
+// A new player in the window: the menu's play button, the level selection with level 1 open and
+// the other fourteen locked (read from a picture of the window), then level 1 itself.
+TEST_F(WindowProgram, UnderXvfbPlayShowsOneOpenLevelAndItsButtonLoadsTheLevel) {
+    if (!onPath("xvfb-run") || !onPath("xdotool") || !onPath("import")) GTEST_SKIP() << "needs xvfb-run, xdotool, import";
+    // The level row: level n centred at x = 36 + 52 (n - 1), y = 230; a point near each button's
+    // lower edge shows its face colour, clear of its number and lock.
+    std::ofstream(file("visit.sh")) << "unset SDL_VIDEODRIVER\n"
+                                    << childEnv(true) << game() << "--ads none --frames 900 --log '" << file("log.txt")
+                                    << "' --dump '" << file("dump.json") << "' &\n"
+                                    << "PID=$!\n"
+                                    << "WID=$(xdotool search --sync --onlyvisible --pid $PID | head -1)\n"
+                                    << "sleep 1\n"
+                                    << "xdotool mousemove --window \"$WID\" 400 197 click 1\n"
+                                    << "sleep 2\n"
+                                    << "import -window \"$WID\" '" << file("selection.png") << "'\n"
+                                    << "xdotool mousemove --window \"$WID\" 36 230 click 1\n"
+                                    << "sleep 1.5\n"
+                                    << "import -window \"$WID\" '" << file("level.png") << "'\n"
+                                    << "wait $PID\n";
+    int rc = run("xvfb-run -a -s '-screen 0 1024x768x24' timeout 120 sh '" + file("visit.sh") + "'");
+    ASSERT_EQ(rc, 0) << failureText() << read("log.txt");
+    std::string log = read("log.txt");
+    size_t selection = log.find("[scene] loaded 2 ");
+    size_t level = log.find("[scene] loaded 3 ");
+    ASSERT_NE(selection, std::string::npos) << log;
+    ASSERT_NE(level, std::string::npos) << log;
+    EXPECT_LT(selection, level);
+
+    Picture pic;
+    ASSERT_TRUE(pic.load(file("selection.png")));
+    ASSERT_EQ(pic.width, 800);
+    int open = 0, locked = 0;
+    for (int n = 1; n <= 15; ++n) {
+        auto c = pic.at(36 + 52 * (n - 1), 252);
+        bool blue = c[2] > 180 && c[2] > c[0] + 80;   // an open level's face
+        bool grey = c[2] < 150 && c[2] > c[0] && c[2] - c[0] < 60;  // a locked one's slate
+        if (blue) ++open;
+        if (grey) ++locked;
+        EXPECT_EQ(blue, n == 1) << "level " << n << " colour " << c[0] << "," << c[1] << "," << c[2];
+    }
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(locked, 14);
+
+    // The level: the pool's water is drawn across the lower middle of the window.
+    Picture lvl;
+    ASSERT_TRUE(lvl.load(file("level.png")));
+    auto water = lvl.at(250, 350);
+    EXPECT_GT(water[2], 150) << water[0] << "," << water[1] << "," << water[2];
+    EXPECT_LT(water[0], 80);
 }
 
 }  // namespace

@@ -23,25 +23,37 @@ void AudioSource::start() {
 }
 
 // A disabled or hidden source falls silent, delayed plays and one-shots included.
-void AudioSource::onDisabled() { stop(); }
+void AudioSource::onDisabled() {
+    stop();
+}
 
-AudioSource::~AudioSource() { engine::audio::release(*this); }
+AudioSource::~AudioSource() {
+    engine::audio::release(*this);
+}
 
 // Starts `clip` from its beginning; a sound already playing on this source stops first.
-void AudioSource::play() { engine::audio::play(*this, 0); }
+void AudioSource::play() {
+    engine::audio::play(*this, 0);
+}
 
 void AudioSource::playOneShot(const std::string& oneShotClip, float volumeScale) {
     engine::audio::playOneShot(*this, oneShotClip, volumeScale);
 }
 
 // Like play(), `seconds` of unscaled time later; isPlaying() is true while it waits.
-void AudioSource::playDelayed(float seconds) { engine::audio::play(*this, seconds); }
+void AudioSource::playDelayed(float seconds) {
+    engine::audio::play(*this, seconds);
+}
 
 // Ends the source's sound, its one-shots and a play that waits.
-void AudioSource::stop() { engine::audio::stop(*this); }
+void AudioSource::stop() {
+    engine::audio::stop(*this);
+}
 
 // The source's own sound (play, playDelayed) is heard or waits to start; one-shots do not count.
-bool AudioSource::isPlaying() const { return engine::audio::isPlaying(*this); }
+bool AudioSource::isPlaying() const {
+    return engine::audio::isPlaying(*this);
+}
 
 void AudioListener::describe(ClassBuilder<AudioListener>&) {}
 SWIM_COMPONENT(AudioListener);

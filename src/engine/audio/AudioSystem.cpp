@@ -30,8 +30,8 @@ struct State {
     std::deque<PlayRecord> log;
     int nextVoice = 1;
     std::map<int, AudioSource*> sources;  // voice -> its source, while the source lives
-    std::vector<Pending> pending;          // in the order playDelayed was called
-    std::set<std::string> reported;        // clip problems already in the log
+    std::vector<Pending> pending;         // in the order playDelayed was called
+    std::set<std::string> reported;       // clip problems already in the log
 };
 
 State& state() {
@@ -39,7 +39,9 @@ State& state() {
     return s;
 }
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 // The source's settings as a backend takes them; the clip is left for the caller.
 Sound settingsOf(const AudioSource& src, float volumeScale = 1.0f) {
@@ -106,9 +108,13 @@ float distanceGain(float minDistance, float maxDistance, float distance) {
     return 1.0f - (distance - minDistance) / (maxDistance - minDistance);
 }
 
-double now() { return Runtime::exists() ? Runtime::current().unscaledNow() : 0.0; }
+double now() {
+    return Runtime::exists() ? Runtime::current().unscaledNow() : 0.0;
+}
 
-AudioBackend& backend() { return *state().backend; }
+AudioBackend& backend() {
+    return *state().backend;
+}
 
 void setBackend(std::unique_ptr<AudioBackend> b) {
     state().backend = b ? std::move(b) : makeSilentBackend();
@@ -122,7 +128,9 @@ void reset() {
     s.reported.clear();
 }
 
-const std::deque<PlayRecord>& playLog() { return state().log; }
+const std::deque<PlayRecord>& playLog() {
+    return state().log;
+}
 
 std::vector<PlayRecord> recentPlays(size_t n) {
     const auto& log = state().log;

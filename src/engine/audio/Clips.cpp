@@ -42,7 +42,9 @@ std::vector<int16_t> toPcm(const std::vector<double>& v, double peak = 0.8) {
     return out;
 }
 
-size_t samplesFor(double seconds) { return static_cast<size_t>(seconds * kGeneratedRate); }
+size_t samplesFor(double seconds) {
+    return static_cast<size_t>(seconds * kGeneratedRate);
+}
 
 std::vector<double> click() {
     std::vector<double> v(samplesFor(0.012));
@@ -129,20 +131,25 @@ struct Generator {
     const char* name;
     std::vector<double> (*make)();
 };
-constexpr Generator kGenerators[] = {{"click", click},   {"typing", typing}, {"engine", engine},
-                                     {"horn", horn},     {"rotor", rotor},   {"splash", splash}};
+constexpr Generator kGenerators[] = {{"click", click}, {"typing", typing}, {"engine", engine},
+                                     {"horn", horn},   {"rotor", rotor},   {"splash", splash}};
 
 // Only plain names reach the file system: no folders, no dots.
 bool plainName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char ch : name)
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-'))
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+              ch == '-'))
             return false;
     return true;
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::mutex g_mutex;
 std::map<std::string, std::shared_ptr<const Clip>> g_clips;

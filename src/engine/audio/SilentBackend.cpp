@@ -55,6 +55,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeSilentBackend() { return std::make_unique<SilentBackend>(); }
+std::unique_ptr<AudioBackend> makeSilentBackend() {
+    return std::make_unique<SilentBackend>();
+}
 
 }  // namespace swim::engine::audio

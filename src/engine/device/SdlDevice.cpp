@@ -49,10 +49,18 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
-void Window::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
-void Window::show() { SDL_ShowWindow(window_); }
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
+void Window::drawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+void Window::show() {
+    SDL_ShowWindow(window_);
+}
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::string Window::videoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();

@@ -14,13 +14,20 @@ int keyForScancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<int>(Key::A) + (code - SDL_SCANCODE_A);
     switch (code) {
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return static_cast<int>(Key::Escape);
-        case SDL_SCANCODE_LEFT: return static_cast<int>(Key::Left);
-        case SDL_SCANCODE_RIGHT: return static_cast<int>(Key::Right);
-        case SDL_SCANCODE_UP: return static_cast<int>(Key::Up);
-        case SDL_SCANCODE_DOWN: return static_cast<int>(Key::Down);
-        case SDL_SCANCODE_SPACE: return static_cast<int>(Key::Space);
-        default: return -1;
+        case SDL_SCANCODE_AC_BACK:
+            return static_cast<int>(Key::Escape);
+        case SDL_SCANCODE_LEFT:
+            return static_cast<int>(Key::Left);
+        case SDL_SCANCODE_RIGHT:
+            return static_cast<int>(Key::Right);
+        case SDL_SCANCODE_UP:
+            return static_cast<int>(Key::Up);
+        case SDL_SCANCODE_DOWN:
+            return static_cast<int>(Key::Down);
+        case SDL_SCANCODE_SPACE:
+            return static_cast<int>(Key::Space);
+        default:
+            return -1;
     }
 }
 
@@ -129,7 +136,8 @@ void InputMapper::letGoOfEverything(RawInput& raw) {
     for (const auto& e : touchEndsLater_) raw.touchEvents.push_back({e.id, e.position, input::TouchPhase::Cancelled});
     touchEndsLater_.clear();
     if (mouseTouch_ >= 0) raw.touchEvents.push_back({mouseTouch_, raw.pointer, input::TouchPhase::Cancelled});
-    for (const auto& [finger, id] : fingers_) raw.touchEvents.push_back({id, raw.pointer, input::TouchPhase::Cancelled});
+    for (const auto& [finger, id] : fingers_)
+        raw.touchEvents.push_back({id, raw.pointer, input::TouchPhase::Cancelled});
     mouseTouch_ = -1;
     fingers_.clear();
     fingerIsPointer_ = false;
@@ -137,7 +145,9 @@ void InputMapper::letGoOfEverything(RawInput& raw) {
 
 void InputMapper::handle(const SDL_Event& e, RawInput& raw) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; return;
+        case SDL_QUIT:
+            quit_ = true;
+            return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
@@ -158,7 +168,7 @@ void InputMapper::handle(const SDL_Event& e, RawInput& raw) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+            int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                          : e.button.button == SDL_BUTTON_RIGHT  ? 1
                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                 : -1;
@@ -218,9 +228,11 @@ void InputMapper::handle(const SDL_Event& e, RawInput& raw) {
             return;
         }
         case SDL_SENSORUPDATE:
-            if (accelerometer_ >= 0 && e.sensor.which == accelerometer_) raw.acceleration = accelerationFromSensor(e.sensor.data);
+            if (accelerometer_ >= 0 && e.sensor.which == accelerometer_)
+                raw.acceleration = accelerationFromSensor(e.sensor.data);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

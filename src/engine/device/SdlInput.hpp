@@ -81,9 +81,9 @@ private:
     std::array<bool, kKeys> keyPressedNow_{}, keyReleaseLater_{};
     std::set<SDL_Scancode> scancodesHeld_;
 
-    int mouseTouch_ = -1;                   // the touch the left mouse button holds
-    std::map<SDL_FingerID, int> fingers_;   // finger -> touch id
-    SDL_FingerID pointerFinger_ = 0;        // the finger that is the pointer
+    int mouseTouch_ = -1;                  // the touch the left mouse button holds
+    std::map<SDL_FingerID, int> fingers_;  // finger -> touch id
+    SDL_FingerID pointerFinger_ = 0;       // the finger that is the pointer
     bool fingerIsPointer_ = false;
     std::set<int> touchesBegunNow_;
     std::set<int> touchesEndedNow_;         // a new touch in the same frame takes another id

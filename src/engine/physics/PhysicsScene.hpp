@@ -1,6 +1,13 @@
 #pragma once
-// The physics layer of a loaded scene: keeps one body per live collider in a PhysicsWorld, moves
-// bodies after their objects, delivers trigger events to components and answers ray casts.
+// The physics layer of a loaded scene: keeps the bodies of live colliders, rigid bodies and
+// character controllers in a PhysicsWorld, moves bodies after their objects (and objects after
+// their dynamic bodies), delivers trigger events and controller hits to components and answers
+// ray casts.
+//
+// A collider is a body of its own (static, or kinematic under a PhysicsBody) unless its object has
+// a live RigidBody: then the object's solid colliders together form the rigid body (its trigger
+// colliders stay bodies of their own that follow the object), or, when it has only triggers, the
+// triggers form it.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +17,9 @@
 
 namespace swim {
 class Collider;
-}
+class RigidBody;
+class CharacterController;
+}  // namespace swim
 
 namespace swim::engine {
 
@@ -23,25 +32,83 @@ public:
     void sceneUnloading(Scene& scene) override;
     void step(float dt) override;
     void syncTransforms() override;
-    void colliderChanged(Component& collider, bool live) override;
+    // Colliders, rigid bodies and character controllers join (live) and leave the world here.
+    void colliderChanged(Component& component, bool live) override;
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned mask) override;
     void objectMoved(SceneObject& o) override;
 
+    // The calls behind the body components.
+    bool moveController(CharacterController& controller, Vec3 delta);
+    void rigidSettingsChanged(RigidBody& body);  // applies mass, kinematic, gravity and drag now
+    Vec3 rigidVelocity(const RigidBody& body);
+    void setRigidVelocity(RigidBody& body, Vec3 v);
+    void addRigidForce(RigidBody& body, Vec3 force);
+    // A component going away without being disabled first.
+    void forget(const Component& component);
+
     PhysicsWorld* world() { return world_.get(); }
+    static PhysicsScene* current();
 
 private:
-    struct Entry {
-        Ref<Collider> collider;
-        BodyId body = 0;
+    struct ColliderEntry {
+        Ref<Collider> ref;
+        ObjectRef object;
+        BodyId body = 0;       // its own body; 0 while it is part of a rigid body
+        BodyKind kind = BodyKind::Static;
+        uint64_t rigid = 0;    // the rigid body it is part of
         bool dirty = false;
     };
+    struct RigidEntry {
+        Ref<RigidBody> ref;
+        ObjectRef object;
+        uint64_t key = 0;
+        BodyId body = 0;       // 0 while the object has no colliders
+        Dynamics applied;
+        bool dirty = false;
+    };
+    struct ControllerEntry {
+        Ref<CharacterController> ref;
+        ObjectRef object;
+        BodyId body = 0;
+        float radius = 0, height = 0;
+        Vec3 center{};
+        bool dirty = false;
+    };
+    // What a body's owner number stands for in the scene.
+    struct Side {
+        SceneObject* object = nullptr;
+        Collider* collider = nullptr;  // null for a character controller
+        bool trigger = false;
+    };
+
     static uint64_t ownerKey(const Component& c) { return (uint64_t(c.generation()) << 32) | c.slot(); }
-    Collider* colliderOf(uint64_t owner) const;
+    bool resolve(uint64_t owner, Side& out) const;
     void deliver(const TriggerEvent& e);
+    void writeBack();
+    void refreshSettings();
+    void markMoved(SceneObject& o);
+    void markDirty(uint64_t key, bool& flag);
+
+    void colliderLive(Collider& c, bool live);
+    void rigidLive(RigidBody& rb, bool live);
+    void controllerLive(CharacterController& cc, bool live);
+    RigidEntry* rigidOn(const SceneObject& o);
+    BodyKind ownKindOf(const Collider& c);
+    void giveOwnBody(ColliderEntry& e, Collider& c, BodyKind kind);
+    // Puts an object's colliders where they belong: into its rigid body or bodies of their own.
+    void refreshObject(SceneObject& o);
 
     std::unique_ptr<PhysicsWorld> world_;
-    std::unordered_map<uint64_t, Entry> entries_;   // by owner key
+    std::unordered_map<uint64_t, ColliderEntry> colliders_;  // by owner key
+    std::unordered_map<uint64_t, RigidEntry> rigids_;
+    std::unordered_map<uint64_t, ControllerEntry> controllers_;
     std::vector<uint64_t> dirty_;
+    SceneObject* writing_ = nullptr;  // the object whose pose the physics layer is setting
+    // Reused between calls so steps and moves do not allocate.
+    std::vector<TriggerEvent> events_;
+    std::vector<MoveHit> hits_;
+    std::vector<BodyId> ignore_;
+    std::vector<BodyPart> parts_;
 };
 
 }  // namespace swim::engine

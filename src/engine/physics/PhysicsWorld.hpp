@@ -23,9 +23,10 @@ struct ShapeDesc {
 };
 
 // Static bodies never move by themselves (moving one with setPose updates its bounds); kinematic
-// bodies are moved by the game through setPose. Dynamic bodies, wheels and character controllers
-// come later and get their own kinds and calls.
-enum class BodyKind { Static, Kinematic };
+// bodies are moved by the game through setPose. Dynamic bodies move under gravity and forces and
+// are made with addRigidBody; character capsules are made with addCharacter and moved with
+// moveCharacter. addBody makes only static and kinematic bodies.
+enum class BodyKind { Static, Kinematic, Dynamic, Character };
 
 struct BodyDesc {
     ShapeDesc shape;
@@ -59,6 +60,67 @@ struct TriggerEvent {
 using BodyId = uint32_t;
 constexpr uint32_t kDefaultLayers = 0xFFFFFFFFu & ~(1u << 2);  // every layer but 2, "ignore ray casts"
 
+// One collider of a rigid body; ray hits and trigger events name it by its own owner.
+struct BodyPart {
+    ShapeDesc shape;
+    uint32_t layer = 0;
+    uint64_t owner = 0;
+};
+
+// How a rigid body moves. Drag is the rate at which speed dies away (1/s), so speed falls to
+// e^-drag of itself in a second; the centre of mass is an offset from the object's origin, in the
+// object's space (scaled and turned with it).
+struct Dynamics {
+    float mass = 1.0f;
+    bool kinematic = false;  // moved only by setPose, like a kinematic collider
+    bool useGravity = true;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    Vec3 centerOfMass{};
+    friend bool operator==(const Dynamics&, const Dynamics&) = default;
+};
+
+struct RigidBodyDesc {
+    std::vector<BodyPart> parts;  // the shapes of one body; an empty list gets a tiny sphere
+    Dynamics dynamics;
+    bool isTrigger = false;       // every part is a trigger: it passes through things, reporting overlaps
+    uint64_t owner = 0;           // the scene layer's number for the body as a whole
+};
+
+// An upright capsule: total height including both caps. It is placed by its centre.
+struct CharacterDesc {
+    float radius = 0.5f;
+    float height = 2.0f;
+    uint32_t layer = 0;
+    uint64_t owner = 0;
+};
+
+struct MoveSettings {
+    float slopeLimit = 45.0f;  // degrees; a surface at most this steep is ground
+    float stepOffset = 0.3f;   // ledges up to this high are climbed when walking into them
+    float skinWidth = 0.02f;   // gap kept between the capsule and what it touches
+};
+
+// Something the capsule ran into: the point of contact and the surface normal (towards the capsule).
+struct MoveHit {
+    uint64_t owner = 0;
+    Vec3 point{};
+    Vec3 normal{};
+};
+
+struct MoveResult {
+    Vec3 centre{};          // where the capsule's centre ended up
+    bool grounded = false;  // it was stopped by ground from below
+    bool touched = false;   // it ran into something
+};
+
+// A dynamic body that moved in the last step: the pose of its object now.
+struct MovedBody {
+    BodyId id = 0;
+    uint64_t owner = 0;
+    Pose pose;
+};
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -72,6 +134,33 @@ public:
     // Enabled flag of a collider: a disabled body takes part in nothing (rays, triggers).
     void setEnabled(BodyId id, bool enabled);
     size_t bodyCount() const;
+
+    // Rigid bodies: the parts form one body. setParts replaces the parts (a collider joined or
+    // left) keeping place and speed; setDynamics switches between dynamic and kinematic (kinematic
+    // stops it where it is) and changes mass, gravity and drag. setPose teleports a rigid body,
+    // keeping its velocity. Velocity and forces act on dynamic bodies only; a force is spread over
+    // the next step.
+    BodyId addRigidBody(const RigidBodyDesc& desc, const Pose& pose);
+    void setParts(BodyId id, const std::vector<BodyPart>& parts, bool isTrigger);
+    void setDynamics(BodyId id, const Dynamics& dynamics);
+    Vec3 velocity(BodyId id) const;
+    void setVelocity(BodyId id, Vec3 velocity);
+    void addForce(BodyId id, Vec3 force);
+    // Pose of a body's object (for characters: the capsule centre), if there is such a body.
+    std::optional<Pose> pose(BodyId id) const;
+    std::optional<BodyKind> kind(BodyId id) const;
+    // Dynamic bodies that were awake in the last step, in id order.
+    const std::vector<MovedBody>& movedBodies() const;
+
+    // Character capsules. setPose places one by pose.position (its centre); rotation and scale
+    // do not apply. setCharacterSize rebuilds the capsule when the size changed.
+    BodyId addCharacter(const CharacterDesc& desc, Vec3 centre);
+    void setCharacterSize(BodyId id, float radius, float height);
+    // Sweeps the capsule by delta against solid bodies, sliding along what it hits, and leaves it
+    // there. Each collider hit is listed once in `hits` (cleared first) when given; bodies in
+    // `ignore` (the other colliders of the character's own object) are passed through.
+    MoveResult moveCharacter(BodyId id, Vec3 delta, const MoveSettings& settings,
+                             std::vector<MoveHit>* hits = nullptr, const std::vector<BodyId>* ignore = nullptr);
 
     // Advances the simulation by dt seconds (one fixed step) and gathers trigger events.
     void step(float dt);

@@ -35,8 +35,8 @@ public:
     // The glyph for a code point; unknown ones draw as '?'.
     const Glyph& glyph(uint32_t cp) const;
     float bakeSize() const { return size_; }
-    float emSize() const { return em_; }  // the em square in bake pixels: type sizes are ems
-    float ascent() const { return ascent_; }  // above the baseline, bake pixels
+    float emSize() const { return em_; }        // the em square in bake pixels: type sizes are ems
+    float ascent() const { return ascent_; }    // above the baseline, bake pixels
     float descent() const { return descent_; }  // below the baseline (positive), bake pixels
     float lineHeight() const { return ascent_ + descent_ + lineGap_; }
 

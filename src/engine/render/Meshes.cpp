@@ -31,17 +31,15 @@ struct Builder {
         d.vertices.push_back({px, py, pz, nx, ny, nz});
         return static_cast<uint32_t>(d.vertices.size() - 1);
     }
-    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t e) {
-        d.indices.insert(d.indices.end(), {a, b, c, a, c, e});
-    }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t e) { d.indices.insert(d.indices.end(), {a, b, c, a, c, e}); }
     // One face of a box: centre, outward normal n and two in-face half axes u, v.
     void face(const float c[3], const float n[3], const float u[3], const float v[3]) {
         uint32_t first = 0;
         for (int k = 0; k < 4; ++k) {
             float su = (k == 1 || k == 2) ? 1.0f : -1.0f;
             float sv = (k >= 2) ? 1.0f : -1.0f;
-            uint32_t i = vertex(c[0] + su * u[0] + sv * v[0], c[1] + su * u[1] + sv * v[1], c[2] + su * u[2] + sv * v[2],
-                                n[0], n[1], n[2]);
+            uint32_t i = vertex(c[0] + su * u[0] + sv * v[0], c[1] + su * u[1] + sv * v[1],
+                                c[2] + su * u[2] + sv * v[2], n[0], n[1], n[2]);
             if (k == 0) first = i;
         }
         quad(first, first + 1, first + 2, first + 3);
@@ -98,7 +96,9 @@ void fixWinding(MeshData& d, uint32_t firstIndex) {
 MeshData buildShapes() {
     MeshData d;
     Builder b{d};
-    auto begin = [&](ShapeKind k) { d.ranges[static_cast<int>(k)].firstIndex = static_cast<uint32_t>(d.indices.size()); };
+    auto begin = [&](ShapeKind k) {
+        d.ranges[static_cast<int>(k)].firstIndex = static_cast<uint32_t>(d.indices.size());
+    };
     auto end = [&](ShapeKind k) {
         MeshRange& r = d.ranges[static_cast<int>(k)];
         r.indexCount = static_cast<uint32_t>(d.indices.size()) - r.firstIndex;
@@ -169,16 +169,20 @@ void MeshLibrary::upload() {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
+                 d.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, px)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
     glBindVertexArray(0);
 }
 
-void MeshLibrary::bind() const { glBindVertexArray(vao_); }
+void MeshLibrary::bind() const {
+    glBindVertexArray(vao_);
+}
 
 void MeshLibrary::draw(ShapeKind kind) const {
     const MeshRange& r = ranges_[static_cast<int>(kind)];

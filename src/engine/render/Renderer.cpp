@@ -163,7 +163,9 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the picture's top
 };
 
-UvRect uvOf(const Texture& t) { return {t.u0, t.v0, t.u1, t.v1}; }
+UvRect uvOf(const Texture& t) {
+    return {t.u0, t.v0, t.u1, t.v1};
+}
 
 float determinant3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
@@ -274,7 +276,9 @@ struct Renderer::Impl {
     // The screen: quads in pixels, origin at the bottom-left.
     void beginScreen();
     void rect(GLuint texture, const UvRect& uv, float x0, float y0, float x1, float y1, Rgba8 c);
-    void solid(float x0, float y0, float x1, float y1, const Color& c) { rect(0, white, x0, y0, x1, y1, premultiplied(c)); }
+    void solid(float x0, float y0, float x1, float y1, const Color& c) {
+        rect(0, white, x0, y0, x1, y1, premultiplied(c));
+    }
     void roundedRect(const ScreenRect& r, float radius, const Color& c);
     void screenText(std::string_view text, const ScreenRect& box, float pixelSize, int align, const Color& c,
                     bool wrap);
@@ -368,8 +372,8 @@ bool Renderer::Impl::bakeAtlas(std::string& error) {
     }
     Painter p(kRoundedCell, kRoundedCell);
     float half = kRoundedCell * 0.5f;
-    p.fill([&](float px, float py) { return roundedBoxDistance(px, py, half, half, half, half, kRoundedRadius); }, 1,
-           1, 1);
+    p.fill([&](float px, float py) { return roundedBoxDistance(px, py, half, half, half, half, kRoundedRadius); }, 1, 1,
+           1);
     blit(p.image(), x, kStripTop);
     Texture r = region(x, kStripTop, kRoundedCell, kRoundedCell);
     rounded = {r.u0, r.v0, r.u1, r.v1};
@@ -578,8 +582,8 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
 // Text
 
 template <class Emit>
-void Renderer::Impl::layoutText(std::string_view text, float scale, int align, float left, float right,
-                                float centreY, float wrapWidth, bool snap, Emit&& emit) {
+void Renderer::Impl::layoutText(std::string_view text, float scale, int align, float left, float right, float centreY,
+                                float wrapWidth, bool snap, Emit&& emit) {
     font.breakLines(text, wrapWidth > 0 ? wrapWidth / scale : 0, lines);
     float lineHeight = font.lineHeight() * scale;
     float blockHeight = (font.ascent() + font.descent()) * scale + lineHeight * static_cast<float>(lines.size() - 1);
@@ -644,8 +648,8 @@ void Renderer::Impl::roundedRect(const ScreenRect& r, float radius, const Color&
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
-            rect(row == 1 && col == 1 ? 0 : atlas.id, UvRect{us[col], vs[row], us[col + 1], vs[row + 1]}, xs[col], ys[row + 1], xs[col + 1],
-                 ys[row], c);
+            rect(row == 1 && col == 1 ? 0 : atlas.id, UvRect{us[col], vs[row], us[col + 1], vs[row + 1]}, xs[col],
+                 ys[row + 1], xs[col + 1], ys[row], c);
         }
 }
 
@@ -661,7 +665,9 @@ void Renderer::Impl::screenText(std::string_view text, const ScreenRect& box, fl
                });
 }
 
-void Renderer::Impl::drawCanvas(Canvas& canvas) { drawUiObject(canvas.object(), true); }
+void Renderer::Impl::drawCanvas(Canvas& canvas) {
+    drawUiObject(canvas.object(), true);
+}
 
 void Renderer::Impl::drawUiObject(SceneObject& o, bool isRoot) {
     if (o.destroyed() || !o.activeSelf()) return;
@@ -765,12 +771,23 @@ void Renderer::Impl::drawAds() {
         float bw = 320 * s, bh = 50 * s;
         float x = 0, y = h - bh;
         switch (banner->position) {
-            case ads::AdPosition::TopLeft: break;
-            case ads::AdPosition::Top: x = (w - bw) * 0.5f; break;
-            case ads::AdPosition::TopRight: x = w - bw; break;
-            case ads::AdPosition::BottomLeft: y = 0; break;
-            case ads::AdPosition::Bottom: x = (w - bw) * 0.5f, y = 0; break;
-            case ads::AdPosition::BottomRight: x = w - bw, y = 0; break;
+            case ads::AdPosition::TopLeft:
+                break;
+            case ads::AdPosition::Top:
+                x = (w - bw) * 0.5f;
+                break;
+            case ads::AdPosition::TopRight:
+                x = w - bw;
+                break;
+            case ads::AdPosition::BottomLeft:
+                y = 0;
+                break;
+            case ads::AdPosition::Bottom:
+                x = (w - bw) * 0.5f, y = 0;
+                break;
+            case ads::AdPosition::BottomRight:
+                x = w - bw, y = 0;
+                break;
         }
         solid(x, y, x + bw, y + bh, {0.42f, 0.42f, 0.45f, 1});
         solid(x + 2 * s, y + 2 * s, x + bw - 2 * s, y + bh - 2 * s, {0.6f, 0.6f, 0.62f, 1});
@@ -874,7 +891,9 @@ void Renderer::finish(Scene&) {
     m.lastDrawCalls = m.batch.drawCalls() + m.meshDrawCalls;
 }
 
-int Renderer::lastDrawCalls() const { return impl_->lastDrawCalls; }
+int Renderer::lastDrawCalls() const {
+    return impl_->lastDrawCalls;
+}
 
 std::vector<uint8_t> Renderer::readPixels(int& width, int& height) const {
     width = impl_->width;

@@ -2,7 +2,7 @@
 // Draws scenes with OpenGL 3.3 core (keeping to what OpenGL ES 3.0 also has): every enabled camera
 // by depth, meshes with colours and simple lighting, sprites, 3D text labels, the UI canvases
 // scaled with the screen, then the immediate-mode pass's textures and the advertising
-// placeholders. Needs a current GL context of the screen's size.
+// placeholders. Needs a current GL context of the screen's size, from creation to destruction.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -178,7 +178,9 @@ Texture uploadTexture(const Image& image, bool nearest) {
     return t;
 }
 
-TextureLibrary::~TextureLibrary() { clear(); }
+TextureLibrary::~TextureLibrary() {
+    clear();
+}
 
 void TextureLibrary::addShared(const std::string& name, const Texture& region) {
     Texture t = region;

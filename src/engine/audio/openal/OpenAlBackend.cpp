@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -250,8 +249,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string
         why = "the loopback device cannot render stereo 16-bit at " + std::to_string(rate) + " Hz";
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, rate, 0};
+    const ALCint attributes[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
     if (!im.begin(attributes, why)) return nullptr;
     im.loopback = true;
     im.renderSamples = render;

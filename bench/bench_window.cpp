@@ -1,0 +1,101 @@
+// Frames of the main menu and the level selection in a real window (run it under Xvfb, where
+// Mesa draws in software): frames per second, CPU time per frame, time from start to the first
+// drawn frame and peak memory. Each screen runs in a process of its own so that its peak memory
+// and start-up are its own.
+//
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench_window
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "app/GameSetup.hpp"
+#include "engine/device/SdlDevice.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+int runScreen(int scene, int frames) {
+    std::string error;
+    swim::engine::sdl::WindowSettings ws;
+    ws.vsync = false;
+    auto window = swim::engine::sdl::Window::open(ws, error);
+    if (!window) {
+        std::fprintf(stderr, "bench_window: no window: %s (run it under xvfb-run -a)\n", error.c_str());
+        return 2;
+    }
+    auto renderer = swim::engine::Renderer::create(error);
+    if (!renderer) {
+        std::fprintf(stderr, "bench_window: no renderer: %s\n", error.c_str());
+        return 2;
+    }
+    renderer->resize(800, 480);
+    swim::app::RunnerOptions options;
+    options.scene = scene;
+    options.store = "/tmp/swimrace-bench-window-" + std::to_string(::getpid()) + ".txt";
+    auto rt = swim::app::startGame(options, [](const std::string&) {}, error, false);
+    if (!rt) {
+        std::fprintf(stderr, "bench_window: %s\n", error.c_str());
+        return 2;
+    }
+    rt->setDrawer(renderer.get());
+    rt->frame(1.0 / 60);
+    window->swap();
+    double firstFrame = since(kStart);
+
+    double cpu0 = cpuSeconds();
+    auto wall0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        rt->frame(1.0 / 60);
+        window->swap();
+    }
+    double cpu = cpuSeconds() - cpu0;
+    double wall = since(wall0);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("RESULT screen=%s frames=%d fps=%.1f cpu_ms_per_frame=%.3f first_frame_ms=%.1f peak_mb=%.1f\n",
+                scene == 0 ? "main_menu" : "level_selection", frames, frames / wall, cpu * 1000.0 / frames,
+                firstFrame * 1000.0, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    std::remove(options.store.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 600;
+    if (argc >= 3) return runScreen(std::atoi(argv[1]), std::atoi(argv[2]));
+    if (argc == 2) frames = std::atoi(argv[1]);
+    int status = 0;
+    for (int scene : {0, 2}) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string s = std::to_string(scene), f = std::to_string(frames);
+            ::execl("/proc/self/exe", argv[0], s.c_str(), f.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int ws = 0;
+        ::waitpid(pid, &ws, 0);
+        if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0) status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Animates the player's swimmer from the joystick "Move_Turn_Joystick": while it is pushed the
+// swimmer strokes and its character controller stands taller; on release it floats idle, lower,
+// and leaves five water effects (copies of the templates) where this component's object is.
+// The movement itself comes from the joystick package's character control.
+#include <string>
+
+#include "platform/Describe.hpp"
+#include "platform/packages/Joystick.hpp"
+
+class JoystickEvent : public swim::Component {
+public:
+    swim::ObjectRef selectPizzaBoy;
+    swim::ObjectRef water, WP, WP1, WP2, WP3;
+
+    static void describe(swim::ClassBuilder<JoystickEvent>& c);
+    void onEnabled() override;
+    void onDisabled() override;
+    ~JoystickEvent() override;
+
+    void On_JoystickMove(const swim::joystick::MoveEvent& move);
+    void On_JoystickMoveEnd(const std::string& name);
+
+    static constexpr const char* kJoystickName = "Move_Turn_Joystick";
+    // Controller height while the joystick is pushed in a scene, and after a release.
+    static float swimmingHeight(int sceneIndex);
+    static constexpr float kIdleHeight = 1.35f;
+
+private:
+    void unsubscribeAll();
+    int moveSub_ = 0, endSub_ = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// A tappable object of the pool: pressing its collider shows the waterfall.
+#include "platform/Describe.hpp"
+
+class asdasdasd : public swim::Component {
+public:
+    swim::ObjectRef waterfall;
+
+    static void describe(swim::ClassBuilder<asdasdasd>& c);
+    void pressed() override;
+};

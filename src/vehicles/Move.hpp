@@ -1,0 +1,17 @@
+#pragma once
+// Glides its object straight towards `target` at `speed` units per second and stops on it.
+#include "platform/Describe.hpp"
+#include "platform/Math.hpp"
+
+class Move : public swim::Component {
+public:
+    swim::ObjectRef target;
+    float speed = 0;
+
+    static void describe(swim::ClassBuilder<Move>& c);
+    void update() override;
+
+    // `from` moved towards `to` by at most `maxStep` (none when negative), landing exactly on `to`
+    // rather than passing it.
+    static swim::Vec3 stepTowards(swim::Vec3 from, swim::Vec3 to, float maxStep);
+};

@@ -1,0 +1,15 @@
+#include "vehicles/enem.hpp"
+
+#include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
+#include "vehicles/Move.hpp"
+
+using namespace swim;
+
+void enem::describe(ClassBuilder<enem>& c) { c.field("Target", &enem::Target); }
+SWIM_COMPONENT(enem);
+
+void enem::update() {
+    Vec3 goal = Target->transform().position();
+    transform().setPosition(Move::stepTowards(transform().position(), goal, 1.0f * game_time::delta()));
+}

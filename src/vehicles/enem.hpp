@@ -1,0 +1,11 @@
+#pragma once
+// Creeps straight towards `Target` at 1 unit per second and stops on it.
+#include "platform/Describe.hpp"
+
+class enem : public swim::Component {
+public:
+    swim::ObjectRef Target;
+
+    static void describe(swim::ClassBuilder<enem>& c);
+    void update() override;
+};

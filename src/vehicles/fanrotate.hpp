@@ -1,0 +1,11 @@
+#pragma once
+// A fan turning about its own y axis at `spinspeed` degrees per second.
+#include "platform/Describe.hpp"
+
+class fanrotate : public swim::Component {
+public:
+    float spinspeed = 300;
+
+    static void describe(swim::ClassBuilder<fanrotate>& c);
+    void update() override;
+};

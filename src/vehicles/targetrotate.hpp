@@ -1,0 +1,9 @@
+#pragma once
+// A target marker turning 0.5 degrees about its own y axis every physics step.
+#include "platform/Describe.hpp"
+
+class targetrotate : public swim::Component {
+public:
+    static void describe(swim::ClassBuilder<targetrotate>& c);
+    void physicsStep() override;
+};
