@@ -40,7 +40,9 @@ int runScreen(int scene, int frames) {
         std::fprintf(stderr, "bench_window: no window: %s (run it under xvfb-run -a)\n", error.c_str());
         return 2;
     }
+    double windowAt = since(kStart);
     auto renderer = swim::engine::Renderer::create(error);
+    double rendererAt = since(kStart);
     if (!renderer) {
         std::fprintf(stderr, "bench_window: no renderer: %s\n", error.c_str());
         return 2;
@@ -54,6 +56,7 @@ int runScreen(int scene, int frames) {
         std::fprintf(stderr, "bench_window: %s\n", error.c_str());
         return 2;
     }
+    double gameAt = since(kStart);
     rt->setDrawer(renderer.get());
     rt->frame(1.0 / 60);
     window->swap();
@@ -75,6 +78,9 @@ int runScreen(int scene, int frames) {
     std::printf("RESULT screen=%s frames=%d fps=%.1f cpu_ms_per_frame=%.3f first_frame_ms=%.1f peak_mb=%.1f\n",
                 scene == 0 ? "main_menu" : "level_selection", frames, frames / wall, cpu * 1000.0 / frames,
                 firstFrame * 1000.0, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    std::printf("  start-up: window %.1f ms, drawing layer %.1f ms, game and scene %.1f ms, first frame %.1f ms\n",
+                windowAt * 1000.0, (rendererAt - windowAt) * 1000.0, (gameAt - rendererAt) * 1000.0,
+                (firstFrame - gameAt) * 1000.0);
     std::remove(options.store.c_str());
     return 0;
 }

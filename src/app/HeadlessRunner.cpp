@@ -237,6 +237,37 @@ bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error)
 }
 }  // namespace
 
+void RunFiles::flush() {
+    if (logFile) logFile->flush();
+    std::fflush(stdout);
+}
+
+bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& error) {
+    if (!options.input.empty()) {
+        auto parsed = loadInputScript(options.input);
+        if (!parsed.ok()) {
+            error = parsed.error;
+            return false;
+        }
+        files.commands = std::move(parsed.commands);
+    }
+    if (!options.log.empty()) {
+        files.logFile = std::make_unique<std::ofstream>(options.log, std::ios::binary | std::ios::trunc);
+        if (!*files.logFile) {
+            error = "--log: cannot write " + options.log;
+            return false;
+        }
+        std::ofstream* out = files.logFile.get();
+        files.sink = [out](const std::string& line) { *out << line << '\n'; };
+    } else {
+        files.sink = [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        };
+    }
+    return true;
+}
+
 int runHeadless(const RunnerOptions& options) {
     auto failLine = [](const std::string& msg) {
         std::fprintf(stderr, "swimrace: %s\n", msg.c_str());
@@ -251,32 +282,15 @@ int runHeadless(const RunnerOptions& options) {
         if (!picture) return failLine("--screenshot: " + why);
     }
 
-    std::vector<InputCommand> commands;
-    if (!options.input.empty()) {
-        auto parsed = loadInputScript(options.input);
-        if (!parsed.ok()) return failLine(parsed.error);
-        commands = std::move(parsed.commands);
-    }
-
-    std::ofstream logFile;
-    if (!options.log.empty()) {
-        logFile.open(options.log, std::ios::binary | std::ios::trunc);
-        if (!logFile) return failLine("--log: cannot write " + options.log);
-    }
-    auto sink = [&logFile, toFile = !options.log.empty()](const std::string& line) {
-        if (toFile) {
-            logFile << line << '\n';
-        } else {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-        }
-    };
-
+    RunFiles files;
     std::string error;
+    if (!openRunFiles(options, files, error)) return failLine(error);
+    auto& commands = files.commands;
+    auto& sink = files.sink;
+
     auto rt = startGame(options, sink, error);
     if (!rt) {
-        logFile.flush();
-        std::fflush(stdout);
+        files.flush();
         return failLine(error);
     }
 
@@ -306,8 +320,7 @@ int runHeadless(const RunnerOptions& options) {
     }
     rt.reset();
     picture.reset();
-    logFile.flush();
-    std::fflush(stdout);
+    files.flush();
     return status;
 }
 

@@ -2,7 +2,9 @@
 // The headless runner: runs scenes without a window at a fixed frame duration, replays an input
 // script, writes the log and the state dump. Deterministic: the same options and script give
 // the same log every time.
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/InputScript.hpp"
@@ -14,6 +16,17 @@ class Runtime;
 }
 
 namespace swim::app {
+
+// What both runners open before the game starts: the input script's commands and the log (a
+// file, or standard output). False, with `error` set to one line, when either cannot be read or
+// written.
+struct RunFiles {
+    std::vector<InputCommand> commands;
+    std::unique_ptr<std::ofstream> logFile;
+    std::function<void(const std::string&)> sink;
+    void flush();
+};
+bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& error);
 
 // Runs to the end and returns the exit status: 0, or 2 for bad options, unreadable files, a bad
 // input script or an input command that cannot be carried out (one line on standard error).

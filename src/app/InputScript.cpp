@@ -1,4 +1,5 @@
 #include "app/InputScript.hpp"
+#include "app/TextTokens.hpp"
 
 #include <array>
 #include <cerrno>
@@ -18,43 +19,9 @@ namespace {
 
 using Args = std::span<const std::string_view>;
 
-// Shows script text in an error: quoted, control characters escaped so the message stays one line,
-// long tokens cut short.
-std::string shown(std::string_view s) {
-    constexpr std::size_t kMaxShown = 64;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size() && i < kMaxShown; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (s.size() > kMaxShown) out += "...";
-    return out + "\"";
-}
-
-template <class T>
-bool parseWhole(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
-
-bool parseReal(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && ptr == end && std::isfinite(out);
-}
+using text::parseReal;
+using text::parseWhole;
+using text::shown;
 
 // Positions and values are stored as float; anything a float cannot hold is a bad number too.
 std::string parseFloat(std::string_view word, std::string_view what, std::string_view s,

@@ -94,29 +94,14 @@ int runWindow(const RunnerOptions& options) {
         return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
 #endif
 
-    std::vector<InputCommand> commands;
-    if (!options.input.empty()) {
-        auto parsed = loadInputScript(options.input);
-        if (!parsed.ok()) return failLine(parsed.error);
-        commands = std::move(parsed.commands);
-    }
-    std::ofstream logFile;
-    if (!options.log.empty()) {
-        logFile.open(options.log, std::ios::binary | std::ios::trunc);
-        if (!logFile) return failLine("--log: cannot write " + options.log);
-    }
-    auto sink = [&logFile, toFile = !options.log.empty()](const std::string& line) {
-        if (toFile) {
-            logFile << line << '\n';
-        } else {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-        }
-    };
+    RunFiles files;
+    std::string error;
+    if (!openRunFiles(options, files, error)) return failLine(error);
+    auto& commands = files.commands;
+    auto& sink = files.sink;
 
     // The window first: without a display nothing else is started. It shows once the first scene
     // is loaded.
-    std::string error;
     engine::sdl::WindowSettings ws;
     ws.width = options.screenWidth;
     ws.height = options.screenHeight;
@@ -220,7 +205,7 @@ int runWindow(const RunnerOptions& options) {
     renderer.reset();
     window.reset();
     SDL_Quit();
-    logFile.flush();
+    files.flush();
     std::fflush(stdout);
     return status;
 }
