@@ -158,7 +158,10 @@ TEST(MissionsMover, FinishRayStopsTheMoverAndCountsItOnce) {
         bool stopped = r.finishes || (r.seen && !r.animator);
         EXPECT_EQ(g.mover->enabled(), !stopped);
         Vec3 after1 = g.tr().position();
-        EXPECT_GT(after1.z, 0.0f) << "the path step still runs in the frame of the finish";
+        if (r.animator)
+            EXPECT_GT(after1.z, 0.0f) << "the path step still runs in the frame of the finish";
+        else
+            EXPECT_EQ(after1.z, 0.0f) << "the failed finish ends the frame's step before the path step";
         g.game.frames(60);
         EXPECT_EQ(barriarup::Result, r.result);
         if (stopped) {

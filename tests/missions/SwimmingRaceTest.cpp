@@ -260,7 +260,7 @@ TEST(MissionsSwimRace, OpponentsCountThemselvesInAndDecideTheSwimmersPlace) {
     RaceGame g("30");  // opponents reach their finish wall within half a second
     ASSERT_TRUE(g.load(9));
     g.enter("Pool");
-    g.game.frames(60);
+    g.game.frames(40);  // before the race camera's second: the opponents are in
     EXPECT_EQ(barriarup::Result, 3) << g.game.logText();
     EXPECT_EQ(g.game.countLog("helidestination"), 3);
     for (const char* c : {"C1", "C2", "C3"}) {
@@ -273,6 +273,64 @@ TEST(MissionsSwimRace, OpponentsCountThemselvesInAndDecideTheSwimmersPlace) {
     g.game.frames(190);
     EXPECT_TRUE(g.shown("UI/Failed")) << "fourth place loses in scene 9";
     EXPECT_FALSE(g.shown("UI/Success"));
+}
+
+// The pool with real volumes: trigger boxes side by side along x, and a swimmer with a kinematic
+// body and a ball collider that the test puts into them.
+std::string physicalRace(bool withCountdown) {
+    std::string scene = raceScene();
+    auto swap = [&](const std::string& from, const std::string& to) {
+        size_t at = scene.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        scene.replace(at, from.size(), to);
+    };
+    auto volume = [](const char* name, const char* tag, int x) {
+        return std::string(R"({"name": ")") + name + R"(", "tag": ")" + tag + R"(", "position": [)" +
+               std::to_string(x) + R"(, -50, 0], "components": [{"type": "BoxCollider", "isTrigger": true}]})";
+    };
+    swap(R"({"name": "Pool", "tag": "pool"})", volume("Pool", "pool", 0));
+    swap(R"({"name": "Lap1", "tag": "Lapdesti1"})", volume("Lap1", "Lapdesti1", 3));
+    swap(R"({"name": "Finish", "tag": "helidesti"})", volume("Finish", "helidesti", 6));
+    swap(R"({"type": "RigidBody", "useGravity": false},)",
+         R"({"type": "RigidBody", "useGravity": false, "isKinematic": true}, {"type": "SphereCollider", "radius": 0.2},)");
+    if (!withCountdown) swap(R"({"type": "timedown2", "enabled": false, "countdownText": "HUD/Count"},)", "");
+    return scene;
+}
+
+TEST(MissionsSwimRace, TheSwimmerMeetsTheVolumesThroughThePhysicsWorld) {
+    TestGame game({{3, physicalRace(true)}});
+    ASSERT_TRUE(game.load(3)) << game.logText();
+    game.frames(2);
+    auto& swimmer = game.find("Swimmer")->transform();
+    auto at = [&](float x) {
+        swimmer.setPosition({x, -50, 0});
+        game.frames(2);
+    };
+    at(0);
+    EXPECT_TRUE(game.find("Joy")->activeSelf()) << game.logText();
+    EXPECT_TRUE(game.find("C1")->require<CharterScript>().enabled());
+    at(3);
+    EXPECT_EQ(game.find("HUD/Laps")->require<swim::TextLabel>().text, " 1");
+    at(6);
+    EXPECT_EQ(game.countLog("com"), 1);
+    EXPECT_FALSE(game.find("Joy")->activeSelf());
+    game.frames(190);
+    EXPECT_TRUE(game.find("UI/Success")->activeSelf()) << "first place wins in scene 3";
+    EXPECT_FALSE(game.logContains("[error]")) << game.logText();
+}
+
+TEST(MissionsSwimRace, AMissingCountdownEndsThePoolEntryAfterWhatCameBefore) {
+    TestGame game({{3, physicalRace(false)}});
+    ASSERT_TRUE(game.load(3)) << game.logText();
+    game.frames(2);
+    game.find("Swimmer")->transform().setPosition({0, -50, 0});
+    game.frames(2);
+    EXPECT_TRUE(game.find("Joy")->activeSelf()) << "shown before the countdown is looked for";
+    EXPECT_FALSE(game.find("C1")->require<CharterScript>().enabled());
+    EXPECT_FALSE(game.find("WP")->activeSelf());
+    EXPECT_EQ(game.countLog("[error] barriarup on \"Swimmer\", trigger entered"), 1) << game.logText();
+    game.frames(62);
+    EXPECT_TRUE(game.find("PCam")->activeSelf()) << "the race camera's sequence had already started";
 }
 
 TEST(MissionsSwimRace, TappingTheRockShowsTheWaterfall) {

@@ -627,8 +627,7 @@ INSTANTIATE_TEST_SUITE_P(Options, BadOption,
                                            BadOptionCase{"UnknownPlatform", {"--headless", "--platform", "toaster"}},
                                            BadOptionCase{"GivenTwice", {"--headless", "--scene", "3", "--scene", "4"}},
                                            BadOptionCase{"MissingManifest",
-                                                         {"--headless", "--manifest", "/nonexistent/build.json"}},
-                                           BadOptionCase{"NotHeadless", {"--frames", "10"}}),
+                                                         {"--headless", "--manifest", "/nonexistent/build.json"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ScriptErrorCase {

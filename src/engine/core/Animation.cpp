@@ -10,11 +10,15 @@
 namespace swim {
 
 namespace {
+// Number of usable keys: a track built in code may have fewer values than times.
+size_t keyCount(const ClipTrack& t) { return std::min(t.times.size(), t.values.size()); }
+
+// The track's value at `time`; the track has at least one key.
 Vec3 sample(const ClipTrack& t, float time) {
-    if (t.times.empty()) return {};
-    if (time <= t.times.front()) return t.values.front();
-    if (time >= t.times.back()) return t.values.back();
-    auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
+    size_t n = keyCount(t);
+    if (!(time > t.times.front())) return t.values.front();  // also a time that is not a number
+    if (time >= t.times[n - 1]) return t.values[n - 1];
+    auto it = std::upper_bound(t.times.begin(), t.times.begin() + static_cast<std::ptrdiff_t>(n), time);
     size_t i = static_cast<size_t>(it - t.times.begin());
     float t0 = t.times[i - 1], t1 = t.times[i];
     float f = t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
@@ -55,6 +59,7 @@ void ClipPlayer::stopClip() {
 // Puts the clip's pose at time t on the objects, blended by weight with their current pose.
 void ClipPlayer::apply(const AnimationClip& clip, float t, float weight) {
     for (const auto& track : clip.tracks) {
+        if (keyCount(track) == 0) continue;  // nothing to pose; it must not snap the object to the origin
         SceneObject* target = track.path.empty() ? &object() : transform().find(track.path);
         if (!target) continue;
         Transform& tr = target->transform();
@@ -91,7 +96,7 @@ void ClipPlayer::update() {
         if (weight >= 1) fadeTime_ = 0;
     }
     if (clipTime >= clip->length) {
-        if (clip->loop) {
+        if (clip->loop && clip->length > 0) {  // a clip of no length (built in code) cannot wrap
             clipTime = std::fmod(clipTime, clip->length);
         } else {
             apply(*clip, clip->length, 1.0f);

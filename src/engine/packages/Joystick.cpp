@@ -320,10 +320,10 @@ void JoystickCharacterControl::update() {
     if (!active_) return;
     float dt = game_time::delta();
     Transform& tr = transform();
-    if (axis_.x != 0) tr.setRotation((Quat::axisAngle({0, 1, 0}, axis_.x * turnSpeed * dt) * tr.rotation()).normalized());
+    if (axis_.x != 0 && dt != 0) tr.setRotation((Quat::axisAngle({0, 1, 0}, axis_.x * turnSpeed * dt) * tr.rotation()).normalized());
     Vec3 delta = tr.forward() * (axis_.y * speed * dt);
     if (gravity) delta.y -= 9.81f * dt * dt;
-    (void)delta;  // INTERIM: CharacterController::move lands with the physics work
+    object().require<CharacterController>().move(delta);
 }
 
 }  // namespace swim::joystick

@@ -597,7 +597,7 @@ struct PhysicsWorld::Impl {
 
     // Walking into a ledge no higher than the step offset: up, across, and back down onto it.
     // Returns false (and leaves `centre` alone) when there is no ground to step onto.
-    bool stepUp(const Body& body, Vec3& centre, Vec3 across, float stepHeight, float skin, float groundCos,
+    bool stepUp(const Body& body, Vec3& centre, Vec3 across, float stepHeight, float skin,
                 std::vector<MoveHit>* hits, const std::vector<BodyId>* ignore) const {
         Vec3 up{0, stepHeight, 0};
         Sweep rise = sweep(body, centre, up, skin, ignore);
@@ -610,7 +610,10 @@ struct PhysicsWorld::Impl {
         if (dot(progress, across) < 0.25f * dot(across, across)) return false;
         Vec3 down{0, -(lifted + skin), 0};
         Sweep land = sweep(body, ahead, down, skin, ignore);
-        if (!land.hit || land.normal.y <= groundCos) return false;
+        // Something to stand on (flat ground, or the ledge's edge while getting over it) no
+        // higher than the step offset above the capsule's bottom.
+        float bottom = centre.y - std::max(body.shapeDesc.height * 0.5f, body.shapeDesc.radius);
+        if (!land.hit || land.normal.y <= 0.05f || land.point.y > bottom + stepHeight + skin) return false;
         centre = advance(ahead, down, skin, land);
         record(hits, land);
         return true;
@@ -916,7 +919,7 @@ MoveResult PhysicsWorld::moveCharacter(BodyId id, Vec3 delta, const MoveSettings
         if (steep && !stepped && stepHeight > skin && (body->grounded || grounded || delta.y < 0) &&
             across.length() > kMinMove && std::fabs(s.normal.y) < 0.7f) {
             Vec3 stepCentre = centre;
-            if (m.stepUp(*body, stepCentre, across, stepHeight, skin, groundCos, hits, ignore)) {
+            if (m.stepUp(*body, stepCentre, across, stepHeight, skin, hits, ignore)) {
                 centre = stepCentre;
                 stepped = true;
                 grounded = true;

@@ -214,6 +214,35 @@ TEST(CoreAnimation, TimeScaleZeroHoldsTheClip) {
     EXPECT_NEAR(anim.clipTime, clipTime + kQuarter, 1e-5);
 }
 
+TEST(CoreAnimation, ClipsBuiltInCodeThatAreShortOfKeysDoNoHarm) {
+    TestGame game({{0, sceneWith("Animation")}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    swim::SceneObject* swimmer = game.find("Swimmer");
+    auto& anim = swimmer->require<swim::Animation>();
+    swim::ClipTrack noKeys{"", "position", {}, {}};
+    swim::ClipTrack fewerValues{"", "position", {0, 1, 2}, {{0, 0, 0}, {0, 0, 8}}};
+    anim.clips.push_back({"empty", 1.0f, false, {noKeys}});
+    anim.clips.push_back({"ragged", 4.0f, false, {fewerValues}});
+    anim.clips.push_back({"instant", 0.0f, true, {fewerValues}});
+
+    swimmer->transform().setLocalPosition({3, 2, 1});
+    anim.play("empty");
+    game.frames(2, kQuarter);
+    expectNear(swimmer->transform().localPosition(), {3, 2, 1}, "a track without keys leaves the object where it is");
+
+    anim.play("ragged");
+    game.frames(2, kQuarter);
+    expectNear(swimmer->transform().localPosition(), {0, 0, 4}, "ragged, half way to its last whole key");
+    game.frames(4, kQuarter);
+    expectNear(swimmer->transform().localPosition(), {0, 0, 8}, "ragged, held at its last whole key");
+
+    anim.play("instant");
+    game.frames(1, kQuarter);
+    EXPECT_FALSE(anim.isPlaying()) << "a looping clip of no length ends at once";
+    EXPECT_EQ(anim.clipTime, 0.0f);
+    EXPECT_FALSE(game.logContains("[error]")) << game.logText();
+}
+
 TEST(CoreAnimation, BadClipDataIsRefusedNamingTheClip) {
     struct Row {
         const char* name;

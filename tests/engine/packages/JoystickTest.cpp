@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,9 @@
 #include "engine/core/Runtime.hpp"
 #include "platform/Describe.hpp"
 #include "platform/Input.hpp"
+#include "platform/Math.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
 #include "platform/packages/Joystick.hpp"
 
 namespace {
@@ -393,6 +396,32 @@ TEST(Joystick, LettingGoRaisesOneMoveEnd) {
     }
 }
 
+TEST(Joystick, AFullScreenOverlayTakesTheInputAwayButNotTheScript) {
+    JoyGame game({uiScene()});
+    ASSERT_TRUE(game.ok());
+    bool overlay = false;
+    game.rt().inputCaptured = [&overlay] { return overlay; };
+    Recorder rec;
+    game.frames(1);
+    game.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Began});
+    game.frames(1);
+    EXPECT_EQ(rec.take(), "move Left 0.50 0.00");
+    overlay = true;  // an interstitial opens under the finger
+    game.frames(1);
+    EXPECT_EQ(rec.take(), "end Left");
+    game.raw().keysHeld[static_cast<size_t>(Key::Up)] = true;
+    game.raw().touchEvents.push_back({2, {50, 100}, TouchPhase::Began});
+    game.frames(2);
+    EXPECT_EQ(rec.take(), "") << "neither keys nor new fingers reach it under the overlay";
+    game.stick("UI/Stick").force({0, -1});
+    game.frames(1);
+    EXPECT_EQ(rec.take(), "move Left 0.00 -1.00") << "the input script still does";
+    game.stick("UI/Stick").release();
+    overlay = false;
+    game.frames(1);
+    EXPECT_EQ(rec.take(), "move Left 0.00 1.00") << "the overlay gone, the held key pushes again";
+}
+
 TEST(Joystick, HandlersComeAndGoSafely) {
     JoyGame game({uiScene()});
     ASSERT_TRUE(game.ok());
@@ -470,6 +499,153 @@ TEST(Joystick, AHandlerThatThrowsEndsOnlyItsOwnCall) {
     EXPECT_EQ(game.countLog("[error] VirtualJoystick on \"UI/Stick\", move handler: empty reference to a scene object"), 2)
         << game.logText();
     swim::joystick::unsubscribe(bad);
+}
+
+}  // namespace
+
+namespace {
+
+using swim::Vec3;
+
+json swimmer(const std::string& name, const std::string& joystick, bool gravity, bool controller = true, float x = 0) {
+    json comps = json::array();
+    if (controller) comps.push_back({{"type", "CharacterController"}, {"height", 2}, {"radius", 0.5}});
+    comps.push_back({{"type", "JoystickCharacterControl"}, {"joystickName", joystick}, {"speed", 4},
+                     {"turnSpeed", 90}, {"gravity", gravity}});
+    return {{"name", name}, {"position", {x, 1, 0}}, {"components", comps}};
+}
+
+json box(const std::string& name, Vec3 at, Vec3 size) {
+    return {{"name", name},
+            {"position", {at.x, at.y, at.z}},
+            {"components", json::array({json{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}})}};
+}
+
+void expectAt(swim::SceneObject& o, Vec3 want, float tolerance, const std::string& what) {
+    Vec3 p = o.transform().position();
+    EXPECT_NEAR(p.x, want.x, tolerance) << what;
+    EXPECT_NEAR(p.y, want.y, tolerance) << what;
+    EXPECT_NEAR(p.z, want.z, tolerance) << what;
+}
+
+TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
+    struct Row {
+        const char* name;
+        Vec2 push;  // "Left" held there for one second
+        Vec3 at;    // where the swimmer is then
+        float yaw;  // its heading, degrees
+        float tolerance;
+        json more = json::array();
+        bool gravity = false;
+    };
+    const float r = 4.0f / (90.0f * swim::kDeg2Rad);  // radius of the turn at full push both ways
+    const std::vector<Row> rows = {
+        {"forward", {0, 1}, {0, 1, 4}, 0, 1e-3f},
+        {"half back", {0, -0.5f}, {0, 1, -2}, 0, 1e-3f},
+        {"turn right", {1, 0}, {0, 1, 0}, 90, 1e-3f},
+        {"turn left by half", {-0.5f, 0}, {0, 1, 0}, 315, 1e-3f},
+        {"forward and right: a quarter circle", {1, 1}, {r, 1, r}, 90, 0.1f},
+        // The controller slides: it stops at the wall instead of passing through.
+        {"into a wall", {0, 1}, {0, 1, 2.5f}, 0, 0.05f, json::array({box("Wall", {0, 1, 3.5f}, {10, 10, 1})})},
+        // Gravity pulls 9.81 dt² a frame: on a floor it stays up, in the open it sinks.
+        {"gravity on a floor", {0, 1}, {0, 1, 4}, 0, 0.05f, json::array({box("Floor", {0, -0.5f, 0}, {50, 1, 50})}), true},
+        {"gravity in the open", {0, 1}, {0, 1 - 60 * 9.81f / 3600, 4}, 0, 2e-3f, json::array(), true},
+    };
+    for (const auto& row : rows) {
+        json more = row.more;
+        more.push_back(swimmer("Swimmer", "Left", row.gravity));
+        JoyGame game({uiScene(more)});
+        ASSERT_TRUE(game.ok());
+        swim::SceneObject& s = *game.find("Swimmer");
+        game.frames(2);
+        expectAt(s, {0, 1, 0}, 1e-4f, std::string(row.name) + ": nothing moves it before the push");
+
+        game.stick("UI/Stick").force(row.push);
+        game.frames(60);
+        expectAt(s, row.at, row.tolerance, row.name);
+        float yaw = s.transform().eulerAngles().y;
+        EXPECT_NEAR(std::remainder(yaw - row.yaw, 360.0f), 0.0f, 0.05f) << row.name << ": heading " << yaw;
+
+        // Let go: it stops where it is.
+        game.stick("UI/Stick").release();
+        game.frames(1);
+        Vec3 stop = s.transform().position();
+        game.frames(30);
+        expectAt(s, stop, 1e-4f, std::string(row.name) + ": after the move-end");
+        EXPECT_EQ(game.countLog("[error]"), 0) << row.name << "\n" << game.logText();
+    }
+}
+
+TEST(JoystickCharacterControl, FollowsOnlyItsOwnJoystick) {
+    // Far enough apart that their capsules never meet.
+    JoyGame game({uiScene(json::array({swimmer("LeftSwimmer", "Left", false, true, -5),
+                                       swimmer("RightSwimmer", "Right", false, true, 5)}))});
+    ASSERT_TRUE(game.ok());
+    swim::SceneObject& left = *game.find("LeftSwimmer");
+    swim::SceneObject& right = *game.find("RightSwimmer");
+    game.frames(1);
+    game.stick("UI/Stick2").force({0, 1});
+    game.frames(30);
+    expectAt(left, {-5, 1, 0}, 1e-4f, "the left swimmer ignores \"Right\"");
+    expectAt(right, {5, 1, 2}, 1e-3f, "the right swimmer follows it");
+    // "Right" ending does not stop a swimmer that "Left" pushes, and the other way round.
+    game.stick("UI/Stick").force({0, -1});
+    game.frames(15);
+    game.stick("UI/Stick2").release();
+    game.frames(15);
+    expectAt(left, {-5, 1, -2}, 1e-3f, "left, after its own half second");
+    expectAt(right, {5, 1, 3}, 1e-3f, "right stopped at its own move-end");
+    EXPECT_EQ(game.countLog("[error]"), 0) << game.logText();
+}
+
+TEST(JoystickCharacterControl, StopsWhenDisabledOrPausedAndNeedsAController) {
+    JoyGame game({uiScene(json::array({swimmer("Swimmer", "Left", false), swimmer("Ghost", "Left", false, false, 5)}))});
+    ASSERT_TRUE(game.ok());
+    swim::SceneObject& s = *game.find("Swimmer");
+    auto& control = s.require<swim::joystick::JoystickCharacterControl>();
+    game.frames(1);
+    game.stick("UI/Stick").force({0, 1});
+    game.frames(15);
+    expectAt(s, {0, 1, 1}, 1e-3f, "a quarter second forward");
+
+    control.setEnabled(false);
+    game.frames(15);
+    expectAt(s, {0, 1, 1}, 1e-3f, "disabled");
+    control.setEnabled(true);  // still pushed: the next move event sets it going again
+    game.frames(15);
+    expectAt(s, {0, 1, 2}, 1e-3f, "enabled again");
+
+    swim::game_time::setScale(0);
+    game.frames(15);
+    expectAt(s, {0, 1, 2}, 1e-3f, "time scale 0");
+    swim::game_time::setScale(1);
+
+    // Without a character controller each pushed frame reports the missing component (paused
+    // frames too: it still tries, by nothing).
+    EXPECT_EQ(game.countLog("[error] JoystickCharacterControl on \"Ghost\", update: no CharacterController component on \"Ghost\""),
+              60)
+        << game.logText();
+}
+
+TEST(JoystickCharacterControl, ItsHandlersGoWithItsScene) {
+    const swim::ClassInfo* info = swim::findClass("VirtualJoystick");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->statics.size(), 1u);
+    auto handlers = [&] { return std::get<int>(info->statics[0].read()); };
+
+    JoyGame game({uiScene(json::array({swimmer("Swimmer", "Left", false)})), uiScene()});
+    ASSERT_TRUE(game.ok());
+    game.frames(1);
+    EXPECT_EQ(handlers(), 2);  // its move and its move-end handler
+
+    // A scene change destroys the control without running its disabled hook.
+    game.stick("UI/Stick").force({0, 1});
+    game.frames(1);
+    ASSERT_TRUE(game.rt().loadSceneNow(1));
+    game.stick("UI/Stick").force({0, 1});
+    game.frames(3);
+    EXPECT_EQ(handlers(), 0) << "the handlers of the destroyed control are dropped";
+    EXPECT_EQ(game.countLog("[error]"), 0) << game.logText();
 }
 
 }  // namespace

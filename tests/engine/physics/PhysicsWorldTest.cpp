@@ -521,5 +521,222 @@ TEST(PhysicsWorldBodies, SameCallsGiveSameResults) {
     EXPECT_EQ(first, run());
 }
 
+// ---------------------------------------------------------------------------------------------
+// Rigid bodies and character capsules
+
+BodyPart part(ShapeDesc shape, uint64_t owner, uint32_t layer = 0) {
+    BodyPart p;
+    p.shape = shape;
+    p.owner = owner;
+    p.layer = layer;
+    return p;
+}
+
+RigidBodyDesc rigid(std::vector<BodyPart> parts, uint64_t owner, bool kinematic = false) {
+    RigidBodyDesc d;
+    d.parts = std::move(parts);
+    d.owner = owner;
+    d.dynamics.kinematic = kinematic;
+    return d;
+}
+
+CharacterDesc character(float radius, float height, uint64_t owner) {
+    CharacterDesc d;
+    d.radius = radius;
+    d.height = height;
+    d.owner = owner;
+    return d;
+}
+
+TEST(PhysicsWorldRigid, PartsAreNamedByRaysAndTriggers) {
+    PhysicsWorld world;
+    // Two boxes side by side as one kinematic body; the right one on layer 3.
+    BodyId pair = world.addRigidBody(
+        rigid({part(box({1, 1, 1}, {-1, 0, 0}), 11), part(box({1, 1, 1}, {1, 0, 0}), 12, 3)}, 10, true), at({}));
+    world.addBody(body(box({1, 1, 1}), 1), at({0, -5, 0}));  // something under the gap
+    world.addBody(body(box({1, 1, 1}), 2, BodyKind::Static, true), at({2, 0, 0}));  // touches part 12 only
+
+    struct Ray {
+        const char* name;
+        float x;
+        uint32_t mask;
+        uint64_t owner;
+    };
+    const Ray rays[] = {
+        {"left part", -1, kDefaultLayers, 11},
+        {"right part", 1.2f, kDefaultLayers, 12},
+        {"right part's layer left out", 1.2f, ~(1u << 3), 0},
+        {"between the parts", 0, kDefaultLayers, 1},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.name);
+        auto hit = world.raycast({r.x, 5, 0}, {0, -1, 0}, 12, r.mask, false);
+        EXPECT_EQ(hit ? hit->owner : 0u, r.owner);
+    }
+
+    world.step(1.0f / 60);
+    EXPECT_EQ(describe(world.triggerEvents()), "enter(2,12) ");
+    world.setPose(pair, at({2, 0, 0}));  // now both parts touch the trigger
+    world.step(1.0f / 60);
+    EXPECT_EQ(describe(world.triggerEvents()), "enter(2,11) ");
+    // The right part leaves the body: its overlap ends, the other goes on.
+    world.setParts(pair, {part(box({1, 1, 1}, {-1, 0, 0}), 11)}, false);
+    world.step(1.0f / 60);
+    EXPECT_EQ(describe(world.triggerEvents()), "exit(2,12) ");
+    EXPECT_EQ(world.bodyCount(), 3u);
+}
+
+TEST(PhysicsWorldRigid, FallsRestsAndStopsWhenMadeKinematic) {
+    PhysicsWorld world;
+    world.addBody(body(box({20, 1, 20}), 1), at({0, -0.5f, 0}));
+    // The centre of mass sits at the object's origin, below the box: it lands and stays upright.
+    BodyId crate = world.addRigidBody(rigid({part(box({1, 1, 1}, {0, 0.5f, 0}), 2)}, 3), at({0, 4, 0}));
+    EXPECT_EQ(world.kind(crate), BodyKind::Dynamic);
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
+    ASSERT_EQ(world.movedBodies().size(), 1u);
+    EXPECT_EQ(world.movedBodies()[0].owner, 3u);
+    Pose falling = *world.pose(crate);
+    EXPECT_LT(falling.position.y, 3.0f);
+    EXPECT_LT(world.velocity(crate).y, -4.0f);
+
+    Dynamics stop;
+    stop.kinematic = true;
+    world.setDynamics(crate, stop);
+    EXPECT_EQ(world.kind(crate), BodyKind::Kinematic);
+    EXPECT_EQ(world.velocity(crate).length(), 0.0f);
+    world.setVelocity(crate, {0, -10, 0});  // no effect on a kinematic body
+    world.addForce(crate, {0, -1000, 0});
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
+    EXPECT_TRUE(world.movedBodies().empty());
+    EXPECT_NEAR(world.pose(crate)->position.y, falling.position.y, 1e-5f);
+
+    world.setDynamics(crate, Dynamics{});
+    for (int i = 0; i < 120; ++i) world.step(1.0f / 60);
+    Pose rest = *world.pose(crate);
+    EXPECT_NEAR(rest.position.y, 0.0f, 0.02f);
+    EXPECT_GT((rest.rotation * Vec3{0, 1, 0}).y, 0.999f);
+    // A ray finds the box's top, which is 1 above the object's origin.
+    auto hit = world.raycast({0, 5, 0}, {0, -1, 0}, kInf);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->owner, 2u);
+    EXPECT_NEAR(hit->point.y, 1.0f, 0.02f);
+}
+
+TEST(PhysicsWorldCharacter, SlidesAndReportsEachColliderOnce) {
+    PhysicsWorld world;
+    world.addBody(body(box({20, 1, 20}), 1), at({0, -0.5f, 0}));
+    world.addBody(body(box({1, 4, 20}), 2), at({3.5f, 2, 0}));             // wall, face at x = 3
+    world.addBody(body(box({1, 1, 1}), 3, BodyKind::Static, true), at({-3, 1, 0}));  // trigger
+    BodyId own = world.addBody(body(box({1, 1, 1}), 4), at({0, 1, 0}));    // the character's own collider
+    BodyId c = world.addCharacter(character(0.5f, 2, 9), {0, 1.02f, 0});
+    MoveSettings settings;
+    std::vector<MoveHit> hits;
+    std::vector<BodyId> ignore{own};
+
+    struct Case {
+        const char* name;
+        Vec3 delta;
+        Vec3 centre;
+        const char* hits;  // owners, in order
+        bool grounded;
+    };
+    const Case cases[] = {
+        {"into the wall and along it", {5, 0, 1}, {2.48f, 1.02f, 1}, "2 ", false},
+        {"down onto the floor", {0, -1, 0}, {2.48f, 1.02f, 1}, "1 ", true},
+        {"down into the floor and the wall", {1, -1, -1}, {2.48f, 1.02f, 0}, "1 2 ", true},
+        {"back through the trigger", {-5.48f, 0, 0}, {-3, 1.02f, 0}, "", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MoveResult r = world.moveCharacter(c, k.delta, settings, &hits, &ignore);
+        expectNear(r.centre, k.centre, 0.01f);
+        expectNear(world.pose(c)->position, r.centre, 0);
+        std::string owners;
+        for (const MoveHit& h : hits) owners += std::to_string(h.owner) + " ";
+        EXPECT_EQ(owners, k.hits);
+        EXPECT_EQ(r.grounded, k.grounded);
+        EXPECT_EQ(r.touched, !hits.empty());
+    }
+    world.step(1.0f / 60);
+    EXPECT_EQ(describe(world.triggerEvents()), "enter(3,9) ");
+
+    // Without the ignore list its own collider is in the way.
+    MoveResult blocked = world.moveCharacter(c, {6, 0, 0}, settings, &hits);
+    EXPECT_LT(blocked.centre.x, -1.0f);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].owner, 4u);
+}
+
+TEST(PhysicsWorldCharacter, BrokenValuesAndStaleIds) {
+    PhysicsWorld world;
+    world.addBody(body(box({20, 1, 20}), 1), at({0, -0.5f, 0}));
+    const CharacterDesc descs[] = {character(kNaN, 2, 1), character(0.5f, kNaN, 2), character(0, 0, 3),
+                                   character(-1, -1, 4), character(kInf, kInf, 5)};
+    std::vector<BodyId> ids;
+    for (const CharacterDesc& d : descs) ids.push_back(world.addCharacter(d, {kNaN, kInf, 0}));
+    MoveSettings broken{kNaN, kInf, -1};
+    for (BodyId id : ids) {
+        for (Vec3 d : {Vec3{kNaN, 0, 0}, Vec3{kInf, -kInf, 0}, Vec3{1e30f, 0, 0}, Vec3{0, -1, 0}}) {
+            MoveResult r = world.moveCharacter(id, d, broken);
+            EXPECT_TRUE(std::isfinite(r.centre.x) && std::isfinite(r.centre.y) && std::isfinite(r.centre.z));
+        }
+        world.setCharacterSize(id, kNaN, -3);
+        world.setPose(id, at({kNaN, 0, 0}));
+    }
+    world.step(1.0f / 60);
+
+    // Calls for the wrong kind of body, or none, do nothing.
+    BodyId scenery = world.addBody(body(box({1, 1, 1}), 7), at({0, 5, 0}));
+    world.setParts(scenery, {}, true);
+    world.setDynamics(scenery, Dynamics{});
+    world.setCharacterSize(scenery, 1, 1);
+    world.setVelocity(scenery, {1, 0, 0});
+    EXPECT_EQ(world.moveCharacter(scenery, {1, 0, 0}, {}).touched, false);
+    EXPECT_EQ(world.kind(scenery), BodyKind::Static);
+    for (BodyId stale : {BodyId(0), BodyId(9999)}) {
+        EXPECT_FALSE(world.pose(stale).has_value());
+        EXPECT_FALSE(world.kind(stale).has_value());
+        EXPECT_EQ(world.moveCharacter(stale, {1, 0, 0}, {}).touched, false);
+    }
+    world.removeBody(ids[0]);
+    EXPECT_FALSE(world.pose(ids[0]).has_value());
+    BodyId fresh = world.addRigidBody(rigid({}, 8), at({5, 3, 0}));  // no parts: keeps a place, meets nothing
+    EXPECT_GT(fresh, scenery) << "ids only grow";
+    EXPECT_FALSE(world.raycast({5, 10, 0}, {0, -1, 0}, 6).has_value());
+    world.step(1.0f / 60);
+    EXPECT_EQ(world.bodyCount(), 1 + ids.size() - 1 + 2);
+}
+
+TEST(PhysicsWorldRigid, SameCallsGiveSameResults) {
+    auto run = [] {
+        PhysicsWorld world;
+        std::string log;
+        world.addBody(body(box({30, 1, 30}), 1), at({0, -0.5f, 0}));
+        world.addBody(body(box({4, 2, 4}), 2, BodyKind::Static, true), at({0, 1, 0}));
+        std::vector<BodyId> falling;
+        for (int i = 0; i < 6; ++i)
+            falling.push_back(world.addRigidBody(
+                rigid({part(i % 2 ? sphere(0.4f) : box({0.6f, 0.6f, 0.6f}), 100 + i)}, 200 + i),
+                at({(i - 3) * 0.7f, 2 + i * 1.1f, 0.1f * i}, Quat::axisAngle({1, 0, 1}, i * 20.0f))));
+        BodyId walker = world.addCharacter(character(0.4f, 1.8f, 300), {-8, 0.95f, 0});
+        MoveSettings settings;
+        for (int frame = 0; frame < 150; ++frame) {
+            MoveResult r = world.moveCharacter(walker, {0.1f, -0.05f, 0.01f}, settings);
+            world.step(1.0f / 60);
+            log += describe(world.triggerEvents());
+            log += std::to_string(r.centre.x) + " ";
+        }
+        for (BodyId id : falling) {
+            Pose p = *world.pose(id);
+            log += std::to_string(p.position.x) + "," + std::to_string(p.position.y) + " ";
+        }
+        return log;
+    };
+    std::string first = run();
+    EXPECT_NE(first.find("enter(2,300)"), std::string::npos) << first;
+    EXPECT_NE(first.find("enter(2,10"), std::string::npos) << first;
+    EXPECT_EQ(first, run());
+}
+
 }  // namespace
 }  // namespace swim::engine
