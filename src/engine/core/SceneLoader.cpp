@@ -399,6 +399,10 @@ private:
                     error(tw + ": a track needs \"property\" and \"keys\"");
                     continue;
                 }
+                if (tj.contains("path") && !tj["path"].is_string()) {
+                    error(tw + ".path: expected the path of an object below the player, got " + tj["path"].dump());
+                    continue;
+                }
                 track.path = tj.value("path", std::string());
                 track.property = tj["property"].get<std::string>();
                 if (track.property != "position" && track.property != "rotation") {

@@ -270,6 +270,8 @@ TEST(CoreAnimation, BadClipDataIsRefusedNamingTheClip) {
         {"keys out of order", {{"name", "dive"}, {"tracks", track({{0.5, 0, 0, 0}, {0.25, 1, 0, 0}})}},
          "(dive).tracks[0].keys[1]: keys must be in time order"},
         {"no name", {{"length", 1}, {"tracks", track(good)}}, "[0]: a clip needs a \"name\""},
+        {"path not a name", {{"name", "dive"}, {"tracks", json::array({json{{"path", 5}, {"property", "position"}, {"keys", good}}})}},
+         "(dive).tracks[0].path: expected the path of an object below the player, got 5"},
     };
     for (const auto& r : rows) {
         json comp = {{"type", "Animation"}, {"clips", json::array({r.clip})}};
