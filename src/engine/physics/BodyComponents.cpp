@@ -6,7 +6,9 @@
 namespace swim {
 
 namespace {
-engine::PhysicsScene* scene() { return engine::PhysicsScene::current(); }
+engine::PhysicsScene* scene() {
+    return engine::PhysicsScene::current();
+}
 }  // namespace
 
 // ---- RigidBody ----

@@ -68,7 +68,9 @@ swim::engine::PhysicsWorld& worldOf(TestGame& game) {
     return *scene->world();
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A 20 x 1 x 20 floor whose top is at y = 0, then the given objects.
 std::string withFloor(const std::string& objects) {
@@ -197,7 +199,7 @@ TEST(PhysRigidBody, GravityDragAndVelocity) {
     struct Case {
         const char* name;
         const char* fields;
-        Vec3 push;          // velocity given at the start
+        Vec3 push;           // velocity given at the start
         Vec3 velocityAfter;  // after 1 s
     };
     const float e2 = std::exp(-2.0f);
@@ -312,8 +314,10 @@ std::string walledRoom(const std::string& controllerExtra = "", const std::strin
     return withFloor(R"(
         {"name": "Wall", "position": [3.5, 2, 0], "components": [{"type": "BoxCollider", "size": [1, 4, 40]}]},
         {"name": "Player", "position": [0, 0.02, 0], "components": [
-            {"type": "CharacterController", "center": [0, 1, 0])" + controllerExtra + R"(},
-            {"type": "PhysTestRecorder"}]})" + more);
+            {"type": "CharacterController", "center": [0, 1, 0])" +
+                     controllerExtra + R"(},
+            {"type": "PhysTestRecorder"}]})" +
+                     more);
 }
 
 TEST(PhysController, StopsAtWallsAndSlidesAlongThem) {
