@@ -220,7 +220,6 @@ bool InputPlayer::run(const InputCommand& c) {
     return true;
 }
 
-namespace {
 bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -235,7 +234,6 @@ bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error)
     }
     return true;
 }
-}  // namespace
 
 void RunFiles::flush() {
     if (logFile) logFile->flush();

@@ -28,6 +28,9 @@ struct RunFiles {
 };
 bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& error);
 
+// Writes the state dump as JSON; false, with `error` set, when the file cannot be written.
+bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error);
+
 // Runs to the end and returns the exit status: 0, or 2 for bad options, unreadable files, a bad
 // input script or an input command that cannot be carried out (one line on standard error).
 int runHeadless(const RunnerOptions& options);

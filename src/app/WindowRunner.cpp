@@ -68,16 +68,6 @@ int noDisplay(const std::string& why) {
                     "); run it under a desktop session, or with xvfb-run, or use --headless");
 }
 
-bool writeDump(engine::Runtime& rt, const std::string& path, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << engine::stateDump(rt).dump(1) << "\n";
-    out.close();
-    if (!out) {
-        error = "cannot write the state dump " + path;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
