@@ -1,4 +1,5 @@
-// One frame of the level spine (scene 3) as the headless runner plays it: input, physics step,
+// One frame of the level spine (scene 3 of tests/scenes/spine_build.json, the plain level with the
+// clock, pause, mode and camera buttons) as the headless runner plays it: input, physics step,
 // the level timer and dialogs, the after-frame and GUI passes, the settings write-behind.
 //
 // The level's countdown (50 s) runs out after 3000 frames, the time-up dialog opens and the time
@@ -41,6 +42,7 @@ struct Game {
         app::RunnerOptions options;
         options.headless = true;
         options.scene = 3;
+        options.manifest = std::string(SWIM_SOURCE_DIR) + "/tests/scenes/spine_build.json";
         options.store = folder + "/settings.txt";
         options.ads = app::AdsMode::Fill;
         std::string error;

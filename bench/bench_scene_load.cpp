@@ -1,4 +1,4 @@
-// Loading the level spine (assets/scenes/level_01.json): reading and checking the file, building
+// Loading the level spine (tests/scenes/spine_level.json): reading and checking the file, building
 // every object and component including the prefab instances (3D buttons, the dialogs), and
 // resolving the references between them. Runs inside a runtime so component types resolve.
 //
@@ -23,7 +23,7 @@ using namespace swim;
 
 namespace {
 
-const std::string kSpine = std::string(SWIM_SOURCE_DIR) + "/assets/scenes/level_01.json";
+const std::string kSpine = std::string(SWIM_SOURCE_DIR) + "/tests/scenes/spine_level.json";
 
 struct Folder {
     std::string path;
@@ -100,6 +100,7 @@ void BM_SwitchToSpine(benchmark::State& state) {
     app::RunnerOptions options;
     options.headless = true;
     options.scene = 3;
+    options.manifest = std::string(SWIM_SOURCE_DIR) + "/tests/scenes/spine_build.json";
     options.store = folder.path + "/settings.txt";
     std::string error;
     auto rt = app::startGame(options, [](const std::string&) {}, error);

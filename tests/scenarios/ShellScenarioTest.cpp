@@ -177,10 +177,11 @@ TEST_F(Menu, AnUnlockedLevelLoadsItsSceneAndALockedOneNothing) {
 }
 
 TEST_F(Menu, ALevelTheBuildLacksLeavesTheSelectionShown) {
-    seedStore({{"LevelOpen", 2}});
-    Outcome r = play(tapLevel(0.3, 2) + "at 0.6 quit\n", {"--scene", "2"});
+    // The build has levels 1 to 9 (scenes 3 to 11); level 10 is not there yet.
+    seedStore({{"LevelOpen", 10}});
+    Outcome r = play(tapLevel(0.3, 10) + "at 0.6 quit\n", {"--scene", "2"});
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_TRUE(r.logged("[error] scene 4 is not in the build; staying in scene 2")) << r.describe();
+    EXPECT_TRUE(r.logged("[error] scene 12 is not in the build; staying in scene 2")) << r.describe();
     json d = r.final();
     EXPECT_EQ(sceneOf(d), 2);
     EXPECT_TRUE(shown(d, "UI/Loading")) << "the loading indicator went up before the load was refused";

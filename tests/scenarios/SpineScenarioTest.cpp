@@ -3,9 +3,10 @@
 // own errors. Each run is a separate process with its own settings file, log and state dumps in a
 // fresh folder; the checks read the log lines and the dumps.
 //
-// Scene 3 of the shipped build is the level itself. The test build (tests/scenes/build.json) puts
-// the same level at 4, and at 3 and 17 a copy of it with three extra buttons that open the success,
-// failed and game-over dialogs, since nothing in the level opens them by itself yet.
+// The level spine is played on a plain level of its own (tests/scenes/spine_level.json, with the
+// clock, pause, mode and camera buttons but no race), scene 3 of tests/scenes/spine_build.json. The
+// test build (tests/scenes/build.json) puts the same level at 4, and at 3 and 17 a copy of it with
+// three extra buttons that open the success, failed and game-over dialogs directly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -45,7 +46,8 @@ namespace {
 const fs::path kSourceDir = SWIM_SOURCE_DIR;
 const fs::path kInputs = kSourceDir / "tests/scenarios/inputs";
 const fs::path kTestBuild = kSourceDir / "tests/scenes/build.json";
-const std::string kShippedLevel = (kSourceDir / "assets/scenes/level_01.json").lexically_normal().string();
+const fs::path kSpineBuild = kSourceDir / "tests/scenes/spine_build.json";
+const std::string kSpineLevel = (kSourceDir / "tests/scenes/spine_level.json").lexically_normal().string();
 const std::string kButtonsLevel = (kSourceDir / "tests/scenes/level_buttons.json").lexically_normal().string();
 const std::string kMainMenu = (kSourceDir / "assets/scenes/main_menu.json").lexically_normal().string();
 
@@ -77,10 +79,10 @@ std::string loadedLine(int scene, const std::string& file) {
 
 // ---- the test scene ----
 
-// The button level must stay the shipped level plus its test buttons, or the scenarios below
+// The button level must stay the spine level plus its test buttons, or the scenarios below
 // would check some other level.
-TEST(ScenarioScenes, ButtonLevelIsTheShippedLevelPlusTestButtons) {
-    json shipped = json::parse(readFile(kSourceDir / "assets/scenes/level_01.json"));
+TEST(ScenarioScenes, ButtonLevelIsTheSpineLevelPlusTestButtons) {
+    json shipped = json::parse(readFile(kSpineLevel));
     json variant = json::parse(readFile(kButtonsLevel));
     // Prefab paths are written from each file's own folder; compare them as full paths.
     auto absolutePrefabs = [](json& j, const fs::path& folder, auto& self) -> void {
@@ -92,7 +94,7 @@ TEST(ScenarioScenes, ButtonLevelIsTheShippedLevelPlusTestButtons) {
             for (auto& v : j) self(v, folder, self);
         }
     };
-    absolutePrefabs(shipped, kSourceDir / "assets/scenes", absolutePrefabs);
+    absolutePrefabs(shipped, kSourceDir / "tests/scenes", absolutePrefabs);
     absolutePrefabs(variant, kSourceDir / "tests/scenes", absolutePrefabs);
     json extras = json::array();
     json rest = json::array();
@@ -110,7 +112,7 @@ TEST(ScenarioScenes, ButtonLevelIsTheShippedLevelPlusTestButtons) {
 
 struct ClockCase {
     const char* name;
-    bool testBuild;  // false: the shipped build
+    bool testBuild;  // false: the spine build
     int scene;
     long frames;  // at 60 frames a second
     int cash;     // stored "myCash", -1 for none
@@ -130,7 +132,7 @@ TEST_P(Clock, CountsDownAndShowsTheLevelsLimitAndReward) {
         auto b = testBuild(c.scene);
         args.insert(args.end(), b.begin(), b.end());
     } else {
-        args.insert(args.end(), {"--scene", std::to_string(c.scene)});
+        args.insert(args.end(), {"--manifest", kSpineBuild.string(), "--scene", std::to_string(c.scene)});
     }
     Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.describe();
@@ -166,7 +168,7 @@ struct TimeUpCase {
 class TimeUp : public Scenario, public ::testing::WithParamInterface<TimeUpCase> {};
 
 TEST_P(TimeUp, OpensTheTimeUpDialogOnceAndStopsTheClock) {
-    Outcome r = run({"--scene", "3", "--frames", "3600", "--ads", GetParam().ads, "--input", input("time_up.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--frames", "3600", "--ads", GetParam().ads, "--input", input("time_up.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
 
     json before = r.dump("before.json");
@@ -200,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Ads, TimeUp, ::testing::Values(TimeUpCase{"none", 1, 0}
 // ---- pause ----
 
 TEST_F(Scenario, PauseFreezesTheClockUntilResume) {
-    Outcome r = run({"--scene", "3", "--ads", "none", "--input", input("pause_resume.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", input("pause_resume.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     json early = r.dump("paused_early.json"), late = r.dump("paused_late.json");
     for (const json* d : {&early, &late}) {
@@ -387,7 +389,7 @@ TEST_P(Leave, GoesToTheNextLevelOrTheMenu) {
         EXPECT_EQ(openDialogs(d), std::vector<std::string>{"UI/Success"});
     }
     if (c.sceneAfter == 4) {
-        EXPECT_TRUE(r.logged(loadedLine(4, kShippedLevel))) << r.describe();
+        EXPECT_TRUE(r.logged(loadedLine(4, kSpineLevel))) << r.describe();
         EXPECT_EQ(textOf(d, "HUD/Timer"), "69 / 70");
         EXPECT_EQ(textOf(d, "HUD/Reward"), "500$");
         EXPECT_TRUE(openDialogs(d).empty());
@@ -417,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- settings and mode buttons ----
 
 TEST_F(Scenario, SettingsBringsTheModeButtonsBackOneByOne) {
-    Outcome r = run({"--scene", "3", "--ads", "none", "--input", input("settings_sequence.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", input("settings_sequence.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count("tilt"), 1) << r.describe();
     struct Expect {
@@ -455,7 +457,7 @@ class ModeButton : public Scenario, public ::testing::WithParamInterface<ModeCas
 TEST_P(ModeButton, TapSetsItsFlagAndLogs) {
     const ModeCase& c = GetParam();
     write("tap.input", std::string("at 1.5 tap-object ") + c.button + "\nat 2.0 quit\n");
-    Outcome r = run({"--scene", "3", "--ads", "none", "--input", (dir_ / "tap.input").string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", (dir_ / "tap.input").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count(c.line), 1) << r.describe();
     json d = r.final();
@@ -490,7 +492,7 @@ class BackKey : public Scenario, public ::testing::WithParamInterface<BackCase> 
 
 TEST_P(BackKey, LeavesTheLevelOnAndroidOnly) {
     Outcome r =
-        run({"--scene", "3", "--ads", "none", "--platform", GetParam().platform, "--input", input("back_key.input")});
+        run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--platform", GetParam().platform, "--input", input("back_key.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     json d = r.final();
     EXPECT_EQ(sceneOf(d), GetParam().sceneAfter);
@@ -508,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, BackKey,
 // ---- ads ----
 
 TEST_F(Scenario, ShownInterstitialTakesTheInputUntilClosed) {
-    Outcome r = run({"--scene", "3", "--ads", "fill", "--input", input("ads_close_tap.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input", input("ads_close_tap.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     long loaded = r.indexOf("HandleInterstitialLoaded event received");
     long shownAt = r.indexOf("[ads] interstitial shown");
@@ -541,7 +543,7 @@ class AdsBackKey : public Scenario, public ::testing::WithParamInterface<const c
 
 TEST_P(AdsBackKey, ClosesTheInterstitialAndNothingElse) {
     Outcome r =
-        run({"--scene", "3", "--ads", "fill", "--platform", GetParam(), "--input", input("ads_close_back.input")});
+        run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--platform", GetParam(), "--input", input("ads_close_back.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count("[ads] interstitial closed"), 1) << r.describe();
     EXPECT_FALSE(r.logged(loadedLine(0, kMainMenu))) << "the back key that closed the ad left the level\n"
@@ -575,7 +577,7 @@ TEST_P(AdRequest, PauseOpensAndResumesWhateverTheAdDoes) {
                              std::to_string(c.pauseAt + 0.5) + " dump paused.json\n" + "at " +
                              std::to_string(c.pauseAt + 1.0) + " tap-button GameDialogs.Btn_Resume\n" + "at " +
                              std::to_string(c.pauseAt + 1.5) + " quit\n");
-    Outcome r = run({"--scene", "3", "--ads", c.ads, "--input", (dir_ / "pause.input").string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", c.ads, "--input", (dir_ / "pause.input").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::vector<std::string> answers = {"HandleInterstitialLoaded event received",
                                               "HandleInterstitialFailedToLoad event received with message: No fill"};
@@ -642,7 +644,7 @@ class ScriptError : public Scenario, public ::testing::WithParamInterface<Script
 TEST_P(ScriptError, ExitsWithStatus2NamingTheLine) {
     const ScriptErrorCase& c = GetParam();
     fs::path script = write("bad.input", c.script);
-    Outcome r = run({"--scene", "3", "--ads", "none", "--frames", "600", "--input", script.string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--frames", "600", "--input", script.string()});
     EXPECT_EQ(r.status, 2) << r.describe();
     std::vector<std::string> err = lines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
@@ -715,7 +717,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- determinism ----
 
 TEST_F(Scenario, SameScriptGivesTheSameRunByteForByte) {
-    std::vector<std::string> args = {"--scene", "3", "--ads", "fill", "--input", input("full_visit.input")};
+    std::vector<std::string> args = {"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input", input("full_visit.input")};
     Outcome a = run(args);
     fs::remove(store_);
     Outcome b = run(args);

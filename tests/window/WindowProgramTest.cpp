@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/GameSetup.hpp"
+#include "level/TimeController.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -91,7 +92,7 @@ bool onPath(const char* tool) {
 }
 
 // Where the level's pause button is on an 800 x 480 screen, top-left origin: its collider's centre
-// through the main camera.
+// through the camera the level timer casts presses through (the swimming levels' HUD camera).
 bool pauseButtonOnScreen(const std::string& store, int& x, int& y) {
     app::RunnerOptions options;
     options.headless = true;
@@ -102,7 +103,9 @@ bool pauseButtonOnScreen(const std::string& store, int& x, int& y) {
         options, [](const std::string&) {}, error);
     if (!rt) return false;
     SceneObject* pause = rt->scene()->find("controllers/pause");
-    Camera* cam = Camera::main();
+    SceneObject* main = rt->scene()->find("Main Camera");
+    TimeController* clock = main ? main->get<TimeController>() : nullptr;
+    Camera* cam = clock ? clock->cam.get() : nullptr;
     if (!pause || !cam) return false;
     Vec3 world = pause->transform().transformPoint(pause->require<Collider>().center);
     Vec3 s = cam->worldToScreenPoint(world);
@@ -147,7 +150,7 @@ TEST_F(WindowProgram, WindowModeWithoutADisplaySaysWhatToDo) {
 }
 
 TEST_F(WindowProgram, WindowModeReplaysAnInputScriptInRealTime) {
-    std::ofstream(file("pause.input")) << "frame 10 tap-object controllers/pause\n";
+    std::ofstream(file("pause.input")) << "frame 10 tap-object controllers/pause via HUD\n";
     int rc = run(childEnv(true) + "SDL_VIDEODRIVER=offscreen " + game() + "--scene 3 --frames 40 --input '" +
                  file("pause.input") + "' --dump '" + file("dump.json") + "' --log '" + file("log.txt") +
                  "' --screenshot '" + file("shot.png") + "'");

@@ -18,6 +18,7 @@
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
+#include "platform/packages/Joystick.hpp"
 
 #ifndef SWIM_FONT_FILE
 #define SWIM_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -285,6 +286,7 @@ struct Renderer::Impl {
     void drawCanvas(Canvas& canvas);
     void drawUiObject(SceneObject& o, bool isRoot);
     void drawButton(const UiButton& b);
+    void drawJoystick(const joystick::VirtualJoystick& j);
     void drawGuiCommands();
     void drawAds();
 
@@ -693,6 +695,10 @@ void Renderer::Impl::drawUiObject(SceneObject& o, bool isRoot) {
             continue;
         }
         if (!comp->enabled()) continue;
+        if (auto* stick = dynamic_cast<joystick::VirtualJoystick*>(comp)) {
+            drawJoystick(*stick);
+            continue;
+        }
         if (auto* image = dynamic_cast<UiImage*>(comp)) {
             if (image->color.a <= 0) continue;
             ScreenRect r = image->screenRect();
@@ -720,6 +726,25 @@ void Renderer::Impl::drawUiObject(SceneObject& o, bool isRoot) {
     for (SceneObject* child : o.children()) drawUiObject(*child, false);
     clipping = savedClipping;
     clip = savedClip;
+}
+
+// An on-screen joystick: a see-through round base filling its rectangle and a smaller, more solid
+// knob pushed from the centre by the joystick's axis (a full push brings the knob to the edge of
+// the base).
+void Renderer::Impl::drawJoystick(const joystick::VirtualJoystick& j) {
+    ScreenRect r = j.screenRect();
+    if (r.w <= 0 || r.h <= 0 || j.color.a <= 0) return;
+    const Texture& t = textures.get("circle");
+    UvRect uv = uvOf(t);
+    rect(t.id, uv, r.x, r.y, r.x + r.w, r.y + r.h, premultiplied(j.color));
+    float kw = r.w * 0.42f, kh = r.h * 0.42f;
+    Vec2 c = r.centre();
+    float ax = std::clamp(std::isfinite(j.axis.x) ? j.axis.x : 0.0f, -1.0f, 1.0f);
+    float ay = std::clamp(std::isfinite(j.axis.y) ? j.axis.y : 0.0f, -1.0f, 1.0f);
+    float kx = c.x + ax * (r.w - kw) * 0.5f, ky = c.y + ay * (r.h - kh) * 0.5f;
+    Color knob = j.color;
+    knob.a = std::min(1.0f, j.color.a * (j.pushed ? 2.2f : 1.7f));
+    rect(t.id, uv, kx - kw * 0.5f, ky - kh * 0.5f, kx + kw * 0.5f, ky + kh * 0.5f, premultiplied(knob));
 }
 
 void Renderer::Impl::drawButton(const UiButton& b) {

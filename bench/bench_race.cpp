@@ -1,0 +1,321 @@
+// The swimming races, headless.
+//
+//   BM_RaceFrame        one frame of level 9 (scene 11) in the middle of its first length: four
+//                       swimmers, the player's joystick and character control, three opponents
+//                       following their paths with their finish rays, the race camera, the
+//                       standings board. Every kFramesPerRace frames the level is loaded again and
+//                       brought back to the same moment, untimed.
+//   BM_Movers/N         N path-following movers (CharterScript) with their finish rays, in a scene
+//                       of 100 of them and 300 static boxes; N = 0 is the same scene with every
+//                       mover switched off, the cost of the frame around them.
+//   BM_WholeLevel/N     level N from its first frame to its success dialog, played by its shipped
+//                       input script through the headless runner's input player; the counter
+//                       speed_up is game time over wall time.
+//   BM_FixedWorkload    a fixed scene that other engines are measured on too: 300 static boxes of
+//                       1 unit on a 3-unit grid of 20 columns and 100 movers walking at 5 units a
+//                       second between four seeded random waypoints each, casting a 6-unit ray
+//                       straight down every frame; 6,000 frames of one physics step each. Prints
+//                       RESULT frames=6000 movers=100 us_per_frame=X ray_hits=N
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/GameSetup.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "app/InputScript.hpp"
+#include "engine/core/Runtime.hpp"
+#include "level/LevelStartrace3.hpp"
+#include "missions/CharterScript.hpp"
+#include "platform/Physics.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
+#include "platform/packages/Joystick.hpp"
+
+using namespace swim;
+
+// A walker for the fixed workload: heads for its four waypoints in turn at `speed`, looping, and
+// casts one ray of 6 units straight down every frame, counting what it hits.
+class BenchWalker : public Component {
+public:
+    Vec3 wp0, wp1, wp2, wp3;
+    float speed = 5.0f;
+    int next = 0;
+    static long hits;
+
+    static void describe(ClassBuilder<BenchWalker>& c) {
+        c.field("wp0", &BenchWalker::wp0);
+        c.field("wp1", &BenchWalker::wp1);
+        c.field("wp2", &BenchWalker::wp2);
+        c.field("wp3", &BenchWalker::wp3);
+        c.field("speed", &BenchWalker::speed);
+        c.field("next", &BenchWalker::next);
+    }
+    void update() override {
+        const Vec3 points[4] = {wp0, wp1, wp2, wp3};
+        Transform& t = transform();
+        Vec3 pos = t.position();
+        Vec3 to = points[next] - pos;
+        float d = to.length();
+        float step = speed * game_time::delta();
+        if (d <= step) {
+            pos = points[next];
+            next = (next + 1) % 4;
+        } else {
+            pos += to * (step / d);
+        }
+        t.setPosition(pos);
+        RaycastHit hit;
+        if (physics::raycast(Ray{pos, {0, -1, 0}}, hit, 6.0f)) ++hits;
+    }
+};
+long BenchWalker::hits = 0;
+SWIM_COMPONENT(BenchWalker);
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+const std::string kSource = SWIM_SOURCE_DIR;
+
+struct Folder {
+    std::string path;
+    explicit Folder(benchmark::State& state) {
+        path = (std::filesystem::temp_directory_path() / "swim_bench_race_XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr) {
+            state.SkipWithError("cannot make a temp folder");
+            path.clear();
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, const std::string& manifest, long* logLines,
+                                       std::string& error) {
+    app::RunnerOptions options;
+    options.headless = true;
+    options.scene = scene;
+    options.store = folder.file("settings.txt");
+    options.ads = app::AdsMode::None;
+    options.manifest = manifest;
+    return app::startGame(
+        options, [logLines](const std::string&) { ++*logLines; }, error);
+}
+
+bool live(engine::Runtime& rt, const char* path) {
+    SceneObject* o = rt.scene()->find(path);
+    return o && o->activeInHierarchy();
+}
+
+// ---- a frame mid-race ----
+
+constexpr int kRaceScene = 11;       // level 9: the longest pool
+constexpr long kFramesPerRace = 480;  // 8 s of swimming, well inside the first 50-unit length
+
+// Loads level 9 and plays it to two seconds after the dive: start button, countdown, dive, full
+// push on the joystick, race camera on. False when the race did not get there.
+bool toMidRace(engine::Runtime& rt) {
+    if (!rt.loadSceneNow(kRaceScene)) return false;
+    SceneObject* cam = rt.scene()->find("Main Camera");
+    auto* intro = cam ? cam->get<LevelStartrace3>() : nullptr;
+    if (!intro) return false;
+    intro->startSequence("levelStart");  // what a press of the start button starts
+    for (int i = 0; i < 600 && !live(rt, "Controls/Joystick"); ++i) rt.frame(kDt);
+    if (!live(rt, "Controls/Joystick")) return false;
+    for (int i = 0; i < 12; ++i) rt.frame(kDt);  // the end of the dive
+    auto* stick = rt.scene()->find("Controls/Joystick")->get<joystick::VirtualJoystick>();
+    stick->force({0, 1});
+    for (int i = 0; i < 120; ++i) rt.frame(kDt);
+    return live(rt, "RaceCamera") && !live(rt, "UI/Success") && !live(rt, "UI/Failed");
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    long logLines = 0;
+    std::string error;
+    auto rt = start(folder, kRaceScene, "", &logLines, error);
+    if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
+    if (!toMidRace(*rt)) return state.SkipWithError("the race did not start");
+    long n = 0, frames = 0;
+    for (auto _ : state) {
+        if (++n % kFramesPerRace == 0) {
+            state.PauseTiming();
+            bool ok = toMidRace(*rt);
+            state.ResumeTiming();
+            if (!ok) return state.SkipWithError("the race did not start again");
+        }
+        rt->frame(kDt);
+        ++frames;
+    }
+    if (live(*rt, "UI/Success") || live(*rt, "UI/Failed")) state.SkipWithError("the race ended while measured");
+    state.counters["objects"] = double(rt->scene()->components().size());
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- path-following movers ----
+
+// 100 movers on looped square paths, side by side in rows, with 300 static boxes below them so that
+// the rays query a world that is not empty; the finish rays (forward, 1 unit) meet nothing.
+std::string moversScene(int enabled) {
+    std::string s = "{\"objects\": [\n";
+    for (int i = 0; i < 300; ++i) {
+        char b[160];
+        std::snprintf(b, sizeof b, "{\"name\": \"Box%d\", \"position\": [%d, -4, %d], \"components\": [{\"type\": \"BoxCollider\"}]},\n",
+                      i, (i % 20) * 3, (i / 20) * 3);
+        s += b;
+    }
+    for (int i = 0; i < 100; ++i) {
+        float x = float(i % 10) * 6.0f, z = float(i / 10) * 6.0f;
+        char b[900];
+        std::snprintf(b, sizeof b,
+                      "{\"name\": \"Mover%d\", \"position\": [%g, 0, %g], \"components\": [{\"type\": \"Animator\"}, "
+                      "{\"type\": \"CharterScript\", \"enabled\": %s, \"speed\": 3, \"pathsGiven\": \"Path%d\", "
+                      "\"frontoffSets\": [0, 0.5, 0]}]},\n"
+                      "{\"name\": \"Path%d\", \"children\": [{\"name\": \"A\", \"position\": [%g, 0, %g]}, "
+                      "{\"name\": \"B\", \"position\": [%g, 0, %g]}, {\"name\": \"C\", \"position\": [%g, 0, %g]}, "
+                      "{\"name\": \"D\", \"position\": [%g, 0, %g]}]}%s\n",
+                      i, x, z, i < enabled ? "true" : "false", i, i, x + 4, z, x + 4, z + 4, x, z + 4, x, z,
+                      i == 99 ? "" : ",");
+        s += b;
+    }
+    return s + "]}\n";
+}
+
+void BM_Movers(benchmark::State& state) {
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    const int enabled = int(state.range(0));
+    std::ofstream(folder.file("movers.json")) << moversScene(enabled);
+    std::ofstream(folder.file("build.json")) << R"({"scenes": [{"index": 0, "file": "movers.json"}]})";
+    long logLines = 0;
+    std::string error;
+    auto rt = start(folder, 0, folder.file("build.json"), &logLines, error);
+    if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
+    for (int i = 0; i < 10; ++i) rt->frame(kDt);
+    long before = logLines;
+    auto t0 = std::chrono::steady_clock::now();
+    long frames = 0;
+    for (auto _ : state) {
+        rt->frame(kDt);
+        ++frames;
+    }
+    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    if (logLines != before) state.SkipWithError("a finish ray met something");
+    state.counters["movers"] = enabled;
+    if (enabled > 0) state.counters["us_per_mover"] = us / double(frames) / enabled;
+}
+BENCHMARK(BM_Movers)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// ---- a whole level ----
+
+void BM_WholeLevel(benchmark::State& state) {
+    const int level = int(state.range(0));
+    char name[64];
+    std::snprintf(name, sizeof name, "/assets/levels/level_%02d_win.input", level);
+    app::InputScriptResult script = app::loadInputScript(kSource + name);
+    if (!script.ok()) return state.SkipWithError(script.error.c_str());
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        long logLines = 0;
+        std::string error;
+        auto rt = start(folder, level + 2, "", &logLines, error);
+        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
+        app::InputPlayer player(script.commands, *rt, name);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        long frames = 0;
+        while (!live(*rt, "UI/Success") && frames < 60 * 120) {
+            if (!player.beforeFrame(kDt)) return state.SkipWithError(player.error().c_str());
+            rt->frame(kDt);
+            ++frames;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gameSeconds += double(frames) * kDt;
+        state.PauseTiming();
+        bool won = live(*rt, "UI/Success");
+        rt.reset();
+        state.ResumeTiming();
+        if (!won) return state.SkipWithError("the level was not won");
+    }
+    state.counters["game_s"] = gameSeconds / double(state.iterations());
+    state.counters["speed_up"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
+
+// ---- the fixed workload ----
+
+std::string fixedScene() {
+    std::mt19937 rng(20240601u);
+    std::uniform_real_distribution<float> gx(0.0f, 57.0f), gz(0.0f, 42.0f);  // inside the grid
+    std::string s = "{\"objects\": [\n";
+    for (int i = 0; i < 300; ++i) {
+        char b[160];
+        std::snprintf(b, sizeof b, "{\"name\": \"Box%d\", \"position\": [%d, 0, %d], \"components\": [{\"type\": \"BoxCollider\"}]},\n",
+                      i, (i % 20) * 3, (i / 20) * 3);
+        s += b;
+    }
+    for (int i = 0; i < 100; ++i) {
+        float p[5][2];
+        for (auto& q : p) {
+            q[0] = gx(rng);
+            q[1] = gz(rng);
+        }
+        char b[512];
+        std::snprintf(b, sizeof b,
+                      "{\"name\": \"Walker%d\", \"position\": [%.4f, 1.5, %.4f], \"components\": [{\"type\": \"BenchWalker\", "
+                      "\"wp0\": [%.4f, 1.5, %.4f], \"wp1\": [%.4f, 1.5, %.4f], \"wp2\": [%.4f, 1.5, %.4f], "
+                      "\"wp3\": [%.4f, 1.5, %.4f]}]}%s\n",
+                      i, p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1], p[4][0], p[4][1],
+                      i == 99 ? "" : ",");
+        s += b;
+    }
+    return s + "]}\n";
+}
+
+void BM_FixedWorkload(benchmark::State& state) {
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    std::ofstream(folder.file("fixed.json")) << fixedScene();
+    std::ofstream(folder.file("build.json")) << R"({"scenes": [{"index": 0, "file": "fixed.json"}]})";
+    constexpr int kFrames = 6000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        long logLines = 0;
+        std::string error;
+        auto rt = start(folder, 0, folder.file("build.json"), &logLines, error);
+        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
+        BenchWalker::hits = 0;
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) rt->frame(kDt);
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        std::printf("RESULT frames=%d movers=100 us_per_frame=%.2f ray_hits=%ld\n", kFrames, us / kFrames,
+                    BenchWalker::hits);
+        std::fflush(stdout);
+        state.counters["us_per_frame"] = us / kFrames;
+        state.counters["ray_hits"] = double(BenchWalker::hits);
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FixedWorkload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
