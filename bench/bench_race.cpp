@@ -11,11 +11,7 @@
 //   BM_WholeLevel/N     level N from its first frame to its success dialog, played by its shipped
 //                       input script through the headless runner's input player; the counter
 //                       speed_up is game time over wall time.
-//   BM_FixedWorkload    a fixed scene that other engines are measured on too: 300 static boxes of
-//                       1 unit on a 3-unit grid of 20 columns and 100 movers walking at 5 units a
-//                       second between four seeded random waypoints each, casting a 6-unit ray
-//                       straight down every frame; 6,000 frames of one physics step each. Prints
-//                       RESULT frames=6000 movers=100 us_per_frame=X ray_hits=N
+//   The fixed mover workload other engines are measured on is bench/bench_workload.cpp.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -40,44 +36,6 @@
 #include "platform/packages/Joystick.hpp"
 
 using namespace swim;
-
-// A walker for the fixed workload: heads for its four waypoints in turn at `speed`, looping, and
-// casts one ray of 6 units straight down every frame, counting what it hits.
-class BenchWalker : public Component {
-public:
-    Vec3 wp0, wp1, wp2, wp3;
-    float speed = 5.0f;
-    int next = 0;
-    static long hits;
-
-    static void describe(ClassBuilder<BenchWalker>& c) {
-        c.field("wp0", &BenchWalker::wp0);
-        c.field("wp1", &BenchWalker::wp1);
-        c.field("wp2", &BenchWalker::wp2);
-        c.field("wp3", &BenchWalker::wp3);
-        c.field("speed", &BenchWalker::speed);
-        c.field("next", &BenchWalker::next);
-    }
-    void update() override {
-        const Vec3 points[4] = {wp0, wp1, wp2, wp3};
-        Transform& t = transform();
-        Vec3 pos = t.position();
-        Vec3 to = points[next] - pos;
-        float d = to.length();
-        float step = speed * game_time::delta();
-        if (d <= step) {
-            pos = points[next];
-            next = (next + 1) % 4;
-        } else {
-            pos += to * (step / d);
-        }
-        t.setPosition(pos);
-        RaycastHit hit;
-        if (physics::raycast(Ray{pos, {0, -1, 0}}, hit, 6.0f)) ++hits;
-    }
-};
-long BenchWalker::hits = 0;
-SWIM_COMPONENT(BenchWalker);
 
 namespace {
 
@@ -119,7 +77,7 @@ bool live(engine::Runtime& rt, const char* path) {
 
 // ---- a frame mid-race ----
 
-constexpr int kRaceScene = 11;       // level 9: the longest pool
+constexpr int kRaceScene = 11;        // level 9: the longest pool
 constexpr long kFramesPerRace = 480;  // 8 s of swimming, well inside the first 50-unit length
 
 // Loads level 9 and plays it to two seconds after the dive: start button, countdown, dive, full
@@ -159,7 +117,7 @@ void BM_RaceFrame(benchmark::State& state) {
         ++frames;
     }
     if (live(*rt, "UI/Success") || live(*rt, "UI/Failed")) state.SkipWithError("the race ended while measured");
-    state.counters["objects"] = double(rt->scene()->components().size());
+    state.counters["components"] = double(rt->scene()->components().size());
     state.counters["frames"] = double(frames);
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
@@ -172,8 +130,10 @@ std::string moversScene(int enabled) {
     std::string s = "{\"objects\": [\n";
     for (int i = 0; i < 300; ++i) {
         char b[160];
-        std::snprintf(b, sizeof b, "{\"name\": \"Box%d\", \"position\": [%d, -4, %d], \"components\": [{\"type\": \"BoxCollider\"}]},\n",
-                      i, (i % 20) * 3, (i / 20) * 3);
+        std::snprintf(
+            b, sizeof b,
+            "{\"name\": \"Box%d\", \"position\": [%d, -4, %d], \"components\": [{\"type\": \"BoxCollider\"}]},\n", i,
+            (i % 20) * 3, (i / 20) * 3);
         s += b;
     }
     for (int i = 0; i < 100; ++i) {
@@ -257,64 +217,7 @@ void BM_WholeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
-// ---- the fixed workload ----
 
-std::string fixedScene() {
-    std::mt19937 rng(20240601u);
-    std::uniform_real_distribution<float> gx(0.0f, 57.0f), gz(0.0f, 42.0f);  // inside the grid
-    std::string s = "{\"objects\": [\n";
-    for (int i = 0; i < 300; ++i) {
-        char b[160];
-        std::snprintf(b, sizeof b, "{\"name\": \"Box%d\", \"position\": [%d, 0, %d], \"components\": [{\"type\": \"BoxCollider\"}]},\n",
-                      i, (i % 20) * 3, (i / 20) * 3);
-        s += b;
-    }
-    for (int i = 0; i < 100; ++i) {
-        float p[5][2];
-        for (auto& q : p) {
-            q[0] = gx(rng);
-            q[1] = gz(rng);
-        }
-        char b[512];
-        std::snprintf(b, sizeof b,
-                      "{\"name\": \"Walker%d\", \"position\": [%.4f, 1.5, %.4f], \"components\": [{\"type\": \"BenchWalker\", "
-                      "\"wp0\": [%.4f, 1.5, %.4f], \"wp1\": [%.4f, 1.5, %.4f], \"wp2\": [%.4f, 1.5, %.4f], "
-                      "\"wp3\": [%.4f, 1.5, %.4f]}]}%s\n",
-                      i, p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1], p[4][0], p[4][1],
-                      i == 99 ? "" : ",");
-        s += b;
-    }
-    return s + "]}\n";
-}
-
-void BM_FixedWorkload(benchmark::State& state) {
-    Folder folder(state);
-    if (folder.path.empty()) return;
-    std::ofstream(folder.file("fixed.json")) << fixedScene();
-    std::ofstream(folder.file("build.json")) << R"({"scenes": [{"index": 0, "file": "fixed.json"}]})";
-    constexpr int kFrames = 6000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        long logLines = 0;
-        std::string error;
-        auto rt = start(folder, 0, folder.file("build.json"), &logLines, error);
-        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
-        BenchWalker::hits = 0;
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) rt->frame(kDt);
-        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        std::printf("RESULT frames=%d movers=100 us_per_frame=%.2f ray_hits=%ld\n", kFrames, us / kFrames,
-                    BenchWalker::hits);
-        std::fflush(stdout);
-        state.counters["us_per_frame"] = us / kFrames;
-        state.counters["ray_hits"] = double(BenchWalker::hits);
-        rt.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_FixedWorkload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

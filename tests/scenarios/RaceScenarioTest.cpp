@@ -13,7 +13,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -128,8 +127,10 @@ int resultOf(const json& dump) {
 // The opponents C1, C2, C3 (objects with a path follower named so).
 std::vector<const json*> opponents(const json& dump) {
     std::vector<const json*> out;
-    for (const json* o : carrying(dump, "CharterScript"))
-        if (std::regex_match(o->value("name", ""), std::regex("C[123]"))) out.push_back(o);
+    for (const json* o : carrying(dump, "CharterScript")) {
+        std::string name = o->value("name", "");
+        if (name == "C1" || name == "C2" || name == "C3") out.push_back(o);
+    }
     return out;
 }
 
@@ -149,21 +150,41 @@ std::string withLines(const std::string& script, const std::string& extra) {
     return readFile(script) + extra;
 }
 
-// The level's commands as "at T command" lines with T moved by `shift` seconds, its quit left out:
-// for playing a level that loads later than the start of the run.
-std::string shifted(const std::string& script, double shift) {
+// A script's "at SECONDS COMMAND" lines, split; comments, blank lines and other lines left out.
+struct TimedLine {
+    double at;
+    std::string command;
+};
+std::vector<TimedLine> timedLines(const std::string& script) {
+    std::vector<TimedLine> out;
     std::istringstream in(readFile(script));
-    std::string out, line;
-    const std::regex at(R"(^at ([0-9.]+) (.*)$)");
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (!std::regex_match(line, m, at)) continue;
-        if (m[2] == "quit") continue;
-        char t[32];
-        std::snprintf(t, sizeof t, "%.3f", std::stod(m[1]) + shift);
-        out += std::string("at ") + t + " " + m[2].str() + "\n";
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string at, command;
+        double t = 0;
+        if (!(words >> at >> t) || at != "at") continue;
+        std::getline(words >> std::ws, command);
+        out.push_back({t, command});
     }
     return out;
+}
+
+// The script's commands moved by `shift` seconds, its quit left out: for playing a level that
+// loads later than the start of the run.
+std::string shifted(const std::string& script, double shift) {
+    std::string out;
+    for (const TimedLine& l : timedLines(script)) {
+        if (l.command == "quit") continue;
+        char t[32];
+        std::snprintf(t, sizeof t, "%.3f", l.at + shift);
+        out += std::string("at ") + t + " " + l.command + "\n";
+    }
+    return out;
+}
+
+// The script with its quit left out, for runs that go on longer.
+std::string withoutQuit(const std::string& script) {
+    return shifted(script, 0);
 }
 
 // ---- every level before its start button ----
@@ -173,7 +194,7 @@ struct WaitingCase {
     int limit;           // seconds of the level clock
     const char* reward;  // the reward label
     const char* briefing;
-    bool failingZones;   // the level has "suface" zones
+    bool failingZones;  // the level has "suface" zones
     bool waterfall;
 };
 
@@ -256,19 +277,20 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelWaiting,
-    ::testing::Values(
-        WaitingCase{1, 50, "100$", "Jump into pool, and swimmng fast to win.", false, false},
-        WaitingCase{2, 70, "500$", "Go to the other side and complete one lap \n and complete race fast.", false, true},
-        WaitingCase{3, 90, "800$", "Don't breath fast, and swimm and \n won the race.", false, false},
-        WaitingCase{4, 50, "1200$", "Our mission is to swimming pool race and complete all the laps first.", true,
-                    false},
-        WaitingCase{5, 70, "1600$", "Jump into pool, and swimmng fast to win.", true, true},
-        WaitingCase{6, 90, "1800$", "Go to the other side and complete one lap \n and complete race fast.", true, false},
-        WaitingCase{7, 50, "2000$", "Don't breath fast, and swimm and \n won the race.", false, false},
-        WaitingCase{8, 70, "2200$", "Our mission is to swimming pool race and complete all the laps first.", true,
-                    true},
-        WaitingCase{9, 90, "2600$", "Go to the other side and complete one lap \n and complete race fast.", true,
-                    false}),
+    ::testing::Values(WaitingCase{1, 50, "100$", "Jump into pool, and swimmng fast to win.", false, false},
+                      WaitingCase{2, 70, "500$", "Go to the other side and complete one lap \n and complete race fast.",
+                                  false, true},
+                      WaitingCase{3, 90, "800$", "Don't breath fast, and swimm and \n won the race.", false, false},
+                      WaitingCase{4, 50, "1200$",
+                                  "Our mission is to swimming pool race and complete all the laps first.", true, false},
+                      WaitingCase{5, 70, "1600$", "Jump into pool, and swimmng fast to win.", true, true},
+                      WaitingCase{6, 90, "1800$",
+                                  "Go to the other side and complete one lap \n and complete race fast.", true, false},
+                      WaitingCase{7, 50, "2000$", "Don't breath fast, and swimm and \n won the race.", false, false},
+                      WaitingCase{8, 70, "2200$",
+                                  "Our mission is to swimming pool race and complete all the laps first.", true, true},
+                      WaitingCase{9, 90, "2600$",
+                                  "Go to the other side and complete one lap \n and complete race fast.", true, false}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // ---- the shipped races ----
@@ -278,8 +300,8 @@ struct RaceCase {
     int level;
     const char* script;  // "win" or "lose"
     const char* dialog;
-    int place;            // where the player came in; 0: never reached the finish (a failing zone)
-    double finishDump;    // level seconds a moment after the player's finish; 0: none
+    int place;             // where the player came in; 0: never reached the finish (a failing zone)
+    double finishDump;     // level seconds a moment after the player's finish; 0: none
     const char* lapAtEnd;  // the lap label when the run ends
     int resultAtEnd;       // opponents in when the run ends
     bool waterfall;        // the script taps the rock
@@ -358,8 +380,8 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
     EXPECT_FALSE(staticFlag(d, "TimeController.isTimeOver"));
     // Only success stops time; behind a failure the opponents swim on.
     EXPECT_EQ(timeScale(d), win ? 0.0 : 1.0);
-    std::optional<int> open = win ? std::optional<int>(c.level + 1)
-                                  : (c.level > 1 ? std::optional<int>(c.level) : std::nullopt);
+    std::optional<int> open =
+        win ? std::optional<int>(c.level + 1) : (c.level > 1 ? std::optional<int>(c.level) : std::nullopt);
     EXPECT_EQ(stored(d, "LevelOpen"), open);
     EXPECT_EQ(resultOf(d), c.resultAtEnd);
     EXPECT_EQ(board(d), boardFor(c.resultAtEnd));
@@ -370,31 +392,30 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, Race,
-    ::testing::Values(
-        // Levels 1 to 3 are won from first to third place.
-        RaceCase{"Level1Won", 1, "win", "UI/Success", 2, 11.95, " 3", 2, false},
-        RaceCase{"Level1LostLast", 1, "lose", "UI/Failed", 4, 18.85, " 3", 3, false},
-        RaceCase{"Level2Won", 2, "win", "UI/Success", 2, 15.85, " 3", 2, true},
-        RaceCase{"Level2LostLast", 2, "lose", "UI/Failed", 4, 21.85, " 3", 3, false},
-        RaceCase{"Level3Won", 3, "win", "UI/Success", 2, 21.95, " 3", 2, false},
-        RaceCase{"Level3LostLast", 3, "lose", "UI/Failed", 4, 27.95, " 3", 3, false},
-        // Levels 4 to 6 from first or second place; failing zones end a race at once.
-        RaceCase{"Level4Won", 4, "win", "UI/Success", 2, 18.6, " 3", 2, false},
-        RaceCase{"Level4LostOnTheRope", 4, "lose", "UI/Failed", 0, 0, " 0", 3, false},
-        RaceCase{"Level5Won", 5, "win", "UI/Success", 2, 15.3, " 3", 3, true},
-        RaceCase{"Level5LostOnTheEdge", 5, "lose", "UI/Failed", 0, 0, " 0", 3, false},
-        RaceCase{"Level6Won", 6, "win", "UI/Success", 2, 18.05, " 3", 3, false},
-        RaceCase{"Level6LostThird", 6, "lose", "UI/Failed", 3, 19.35, " 3", 3, false},
-        // Levels 7 to 9 only from first place.
-        RaceCase{"Level7Won", 7, "win", "UI/Success", 1, 15.85, " 3", 3, false},
-        RaceCase{"Level7LostSecond", 7, "lose", "UI/Failed", 2, 16.85, " 3", 3, false},
-        RaceCase{"Level8Won", 8, "win", "UI/Success", 1, 21.95, " 3", 3, true},
-        RaceCase{"Level8LostOnTheRopeAfterTheTurn", 8, "lose", "UI/Failed", 0, 0, " 1", 3, false},
-        RaceCase{"Level9Won", 9, "win", "UI/Success", 1, 26.95, " 3", 3, false},
-        RaceCase{"Level9LostSecond", 9, "lose", "UI/Failed", 2, 27.65, " 3", 3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, Race,
+                         ::testing::Values(
+                             // Levels 1 to 3 are won from first to third place.
+                             RaceCase{"Level1Won", 1, "win", "UI/Success", 2, 11.95, " 3", 2, false},
+                             RaceCase{"Level1LostLast", 1, "lose", "UI/Failed", 4, 18.85, " 3", 3, false},
+                             RaceCase{"Level2Won", 2, "win", "UI/Success", 2, 15.85, " 3", 2, true},
+                             RaceCase{"Level2LostLast", 2, "lose", "UI/Failed", 4, 21.85, " 3", 3, false},
+                             RaceCase{"Level3Won", 3, "win", "UI/Success", 2, 21.95, " 3", 2, false},
+                             RaceCase{"Level3LostLast", 3, "lose", "UI/Failed", 4, 27.95, " 3", 3, false},
+                             // Levels 4 to 6 from first or second place; failing zones end a race at once.
+                             RaceCase{"Level4Won", 4, "win", "UI/Success", 2, 18.6, " 3", 2, false},
+                             RaceCase{"Level4LostOnTheRope", 4, "lose", "UI/Failed", 0, 0, " 0", 3, false},
+                             RaceCase{"Level5Won", 5, "win", "UI/Success", 2, 15.3, " 3", 3, true},
+                             RaceCase{"Level5LostOnTheEdge", 5, "lose", "UI/Failed", 0, 0, " 0", 3, false},
+                             RaceCase{"Level6Won", 6, "win", "UI/Success", 2, 18.05, " 3", 3, false},
+                             RaceCase{"Level6LostThird", 6, "lose", "UI/Failed", 3, 19.35, " 3", 3, false},
+                             // Levels 7 to 9 only from first place.
+                             RaceCase{"Level7Won", 7, "win", "UI/Success", 1, 15.85, " 3", 3, false},
+                             RaceCase{"Level7LostSecond", 7, "lose", "UI/Failed", 2, 16.85, " 3", 3, false},
+                             RaceCase{"Level8Won", 8, "win", "UI/Success", 1, 21.95, " 3", 3, true},
+                             RaceCase{"Level8LostOnTheRopeAfterTheTurn", 8, "lose", "UI/Failed", 0, 0, " 1", 3, false},
+                             RaceCase{"Level9Won", 9, "win", "UI/Success", 1, 26.95, " 3", 3, false},
+                             RaceCase{"Level9LostSecond", 9, "lose", "UI/Failed", 2, 27.65, " 3", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- whole paths ----
 
@@ -414,9 +435,10 @@ TEST_F(Scenario, ANewPlayerGoesFromTheMainMenuThroughLevelOneToLevelTwo) {
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
 
-    long menu = r.indexOf("[scene] loaded 0 " + (kSourceDir / "assets/scenes/main_menu.json").lexically_normal().string());
-    long selection = r.indexOf(
-        "[scene] loaded 2 " + (kSourceDir / "assets/scenes/level_selection.json").lexically_normal().string());
+    long menu =
+        r.indexOf("[scene] loaded 0 " + (kSourceDir / "assets/scenes/main_menu.json").lexically_normal().string());
+    long selection = r.indexOf("[scene] loaded 2 " +
+                               (kSourceDir / "assets/scenes/level_selection.json").lexically_normal().string());
     long level1 = r.indexOf("[scene] loaded 3 " + sceneFile(1));
     long finish = r.indexOf("com");
     long level2 = r.indexOf("[scene] loaded 4 " + sceneFile(2));
@@ -450,9 +472,8 @@ TEST_F(Scenario, ANewPlayerGoesFromTheMainMenuThroughLevelOneToLevelTwo) {
 // The pause button in the middle of a race holds everything; resuming brings the joystick back,
 // and the race goes on to its end.
 TEST_F(Scenario, APauseInTheMiddleOfARaceHoldsItUntilResumed) {
-    std::string script = readFile(shippedScript(1, "win"));
-    // The shipped quit comes too early for a race two seconds longer; replace it.
-    script = std::regex_replace(script, std::regex(R"(\nat [0-9.]+ quit\n)"), "\n");
+    // The shipped quit comes too early for a race two seconds longer; it goes.
+    std::string script = withoutQuit(shippedScript(1, "win"));
     script += "at 7.0 tap-object controllers/pause via HUD\n";
     script += "at 7.5 dump paused_early.json\n";
     script += "at 8.5 dump paused_late.json\n";
@@ -492,8 +513,7 @@ TEST_F(Scenario, APauseInTheMiddleOfARaceHoldsItUntilResumed) {
 // A lost race, the failure dialog's restart, and the same level won in the new run: the race's
 // counters and flags start again with the scene.
 TEST_F(Scenario, ARestartAfterALostRaceStartsTheRaceAfresh) {
-    std::string script = readFile(shippedScript(1, "lose"));
-    script = std::regex_replace(script, std::regex(R"(\nat [0-9.]+ quit\n)"), "\n");
+    std::string script = withoutQuit(shippedScript(1, "lose"));
     const double restart = 23.0;
     script += "at " + std::to_string(restart - 0.5) + " dump lost.json\n";
     script += "at " + std::to_string(restart) + " tap-button GameDialogs.Btn_Restart\n";
@@ -549,6 +569,11 @@ struct Picture {
         stbi_image_free(p);
         return true;
     }
+    // Brightness of a pixel (top-left origin), 0..765.
+    int brightness(int x, int y) const {
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return int(rgba[i]) + int(rgba[i + 1]) + int(rgba[i + 2]);
+    }
     // Pixels in the box (top-left origin, inclusive) for which `is` holds.
     template <class Test>
     int count(int x0, int y0, int x1, int y1, Test is) const {
@@ -582,8 +607,8 @@ private:
 };
 
 // Level 1 half a second into the race, seen by the main camera from behind the start: the water,
-// and each swimmer in its lane in its own colour (player orange in lane 2; red, green and purple
-// opponents in lanes 1, 3 and 4), just after the dive.
+// each swimmer in its lane in its own colour (player orange in lane 2; red, green and purple
+// opponents in lanes 1, 3 and 4), just after the dive, and the swimming joystick pushed forward.
 TEST_F(Scenario, APictureOfARaceShowsThePoolAndTheFourSwimmers) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     // GL drivers keep memory to the end on purpose: no leak report from this child.
@@ -616,9 +641,16 @@ TEST_F(Scenario, APictureOfARaceShowsThePoolAndTheFourSwimmers) {
     for (const Lane& lane : lanes) {
         EXPECT_GT(pic.count(lane.x0, 240, lane.x1, 330, lane.colour), 40) << lane.who;
         // Its colour is its own: none of it in the other lanes' parts.
-        int elsewhere = pic.count(0, 0, lane.x0 - 1, 479, lane.colour) + pic.count(lane.x1 + 1, 0, 799, 479, lane.colour);
+        int elsewhere =
+            pic.count(0, 0, lane.x0 - 1, 479, lane.colour) + pic.count(lane.x1 + 1, 0, 799, 479, lane.colour);
         EXPECT_LT(elsewhere, 10) << lane.who;
     }
+
+    // The joystick in the bottom-left corner (its base 180 px wide, centred 120 px from the left
+    // and the bottom): the knob, pushed all the way forward, brighter than the see-through base,
+    // and the base brighter than the deck beside it.
+    EXPECT_GT(pic.brightness(120, 308), pic.brightness(120, 420) + 30);
+    EXPECT_GT(pic.brightness(120, 420), pic.brightness(10, 470) + 30);
 }
 #endif
 

@@ -168,7 +168,8 @@ struct TimeUpCase {
 class TimeUp : public Scenario, public ::testing::WithParamInterface<TimeUpCase> {};
 
 TEST_P(TimeUp, OpensTheTimeUpDialogOnceAndStopsTheClock) {
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--frames", "3600", "--ads", GetParam().ads, "--input", input("time_up.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--frames", "3600", "--ads", GetParam().ads,
+                     "--input", input("time_up.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
 
     json before = r.dump("before.json");
@@ -202,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Ads, TimeUp, ::testing::Values(TimeUpCase{"none", 1, 0}
 // ---- pause ----
 
 TEST_F(Scenario, PauseFreezesTheClockUntilResume) {
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", input("pause_resume.input")});
+    Outcome r = run(
+        {"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", input("pause_resume.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     json early = r.dump("paused_early.json"), late = r.dump("paused_late.json");
     for (const json* d : {&early, &late}) {
@@ -419,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- settings and mode buttons ----
 
 TEST_F(Scenario, SettingsBringsTheModeButtonsBackOneByOne) {
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", input("settings_sequence.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input",
+                     input("settings_sequence.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count("tilt"), 1) << r.describe();
     struct Expect {
@@ -457,7 +460,8 @@ class ModeButton : public Scenario, public ::testing::WithParamInterface<ModeCas
 TEST_P(ModeButton, TapSetsItsFlagAndLogs) {
     const ModeCase& c = GetParam();
     write("tap.input", std::string("at 1.5 tap-object ") + c.button + "\nat 2.0 quit\n");
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input", (dir_ / "tap.input").string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--input",
+                     (dir_ / "tap.input").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count(c.line), 1) << r.describe();
     json d = r.final();
@@ -491,8 +495,8 @@ struct BackCase {
 class BackKey : public Scenario, public ::testing::WithParamInterface<BackCase> {};
 
 TEST_P(BackKey, LeavesTheLevelOnAndroidOnly) {
-    Outcome r =
-        run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--platform", GetParam().platform, "--input", input("back_key.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--platform",
+                     GetParam().platform, "--input", input("back_key.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     json d = r.final();
     EXPECT_EQ(sceneOf(d), GetParam().sceneAfter);
@@ -510,7 +514,8 @@ INSTANTIATE_TEST_SUITE_P(Platforms, BackKey,
 // ---- ads ----
 
 TEST_F(Scenario, ShownInterstitialTakesTheInputUntilClosed) {
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input", input("ads_close_tap.input")});
+    Outcome r = run(
+        {"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input", input("ads_close_tap.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     long loaded = r.indexOf("HandleInterstitialLoaded event received");
     long shownAt = r.indexOf("[ads] interstitial shown");
@@ -542,8 +547,8 @@ TEST_F(Scenario, ShownInterstitialTakesTheInputUntilClosed) {
 class AdsBackKey : public Scenario, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AdsBackKey, ClosesTheInterstitialAndNothingElse) {
-    Outcome r =
-        run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--platform", GetParam(), "--input", input("ads_close_back.input")});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--platform", GetParam(),
+                     "--input", input("ads_close_back.input")});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.count("[ads] interstitial closed"), 1) << r.describe();
     EXPECT_FALSE(r.logged(loadedLine(0, kMainMenu))) << "the back key that closed the ad left the level\n"
@@ -577,7 +582,8 @@ TEST_P(AdRequest, PauseOpensAndResumesWhateverTheAdDoes) {
                              std::to_string(c.pauseAt + 0.5) + " dump paused.json\n" + "at " +
                              std::to_string(c.pauseAt + 1.0) + " tap-button GameDialogs.Btn_Resume\n" + "at " +
                              std::to_string(c.pauseAt + 1.5) + " quit\n");
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", c.ads, "--input", (dir_ / "pause.input").string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", c.ads, "--input",
+                     (dir_ / "pause.input").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::vector<std::string> answers = {"HandleInterstitialLoaded event received",
                                               "HandleInterstitialFailedToLoad event received with message: No fill"};
@@ -644,7 +650,8 @@ class ScriptError : public Scenario, public ::testing::WithParamInterface<Script
 TEST_P(ScriptError, ExitsWithStatus2NamingTheLine) {
     const ScriptErrorCase& c = GetParam();
     fs::path script = write("bad.input", c.script);
-    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--frames", "600", "--input", script.string()});
+    Outcome r = run({"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "none", "--frames", "600", "--input",
+                     script.string()});
     EXPECT_EQ(r.status, 2) << r.describe();
     std::vector<std::string> err = lines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
@@ -717,7 +724,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- determinism ----
 
 TEST_F(Scenario, SameScriptGivesTheSameRunByteForByte) {
-    std::vector<std::string> args = {"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input", input("full_visit.input")};
+    std::vector<std::string> args = {"--manifest", kSpineBuild.string(), "--scene", "3", "--ads", "fill", "--input",
+                                     input("full_visit.input")};
     Outcome a = run(args);
     fs::remove(store_);
     Outcome b = run(args);
