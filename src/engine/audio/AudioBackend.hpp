@@ -77,6 +77,9 @@ public:
     virtual void release(int voice) = 0;
     // Once a frame: where the game hears from, and the runtime's unscaled time.
     virtual void update(const ListenerPose& listener, double now) = 0;
+    // Whether update() uses the listener's pose; finding the listener walks the scene, so a
+    // backend that hears nothing spatially is spared it every frame.
+    virtual bool hearsListener() const { return true; }
 };
 
 // Makes no sound; times clips by the runtime's unscaled clock.

@@ -176,7 +176,7 @@ void update() {
     for (const Pending& p : due)
         if (auto it = s.sources.find(p.voice); it != s.sources.end()) startNow(*it->second, p.delay);
     for (auto& [voice, src] : s.sources) s.backend->follow(voice, settingsOf(*src));
-    s.backend->update(listenerPose(), t);
+    s.backend->update(s.backend->hearsListener() ? listenerPose() : ListenerPose{}, t);
 }
 
 int newVoice(AudioSource& source) {

@@ -41,6 +41,7 @@ public:
     }
     void release(int voice) override { voices_.erase(voice); }
     void update(const ListenerPose&, double) override {}
+    bool hearsListener() const override { return false; }
 
 private:
     struct Voice {
