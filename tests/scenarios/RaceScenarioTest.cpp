@@ -21,7 +21,7 @@
 #include "support/GameRun.hpp"
 
 #ifdef SWIM_WINDOW
-#include <stb_image.h>
+#include "support/Picture.hpp"
 #endif
 
 #ifndef SWIM_SOURCE_DIR
@@ -558,34 +558,7 @@ TEST_F(Scenario, ARestartAfterALostRaceStartsTheRaceAfresh) {
 // ---- a picture of a race ----
 
 #ifdef SWIM_WINDOW
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool load(const std::string& path) {
-        int n = 0;
-        unsigned char* p = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!p) return false;
-        rgba.assign(p, p + size_t(width) * size_t(height) * 4);
-        stbi_image_free(p);
-        return true;
-    }
-    // Brightness of a pixel (top-left origin), 0..765.
-    int brightness(int x, int y) const {
-        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return int(rgba[i]) + int(rgba[i + 1]) + int(rgba[i + 2]);
-    }
-    // Pixels in the box (top-left origin, inclusive) for which `is` holds.
-    template <class Test>
-    int count(int x0, int y0, int x1, int y1, Test is) const {
-        int n = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-                if (is(int(rgba[i]), int(rgba[i + 1]), int(rgba[i + 2]))) ++n;
-            }
-        return n;
-    }
-};
+using swim::test_support::Picture;
 
 // Sets an environment variable for the runs of one test and puts it back afterwards.
 class ScopedEnv {

@@ -21,6 +21,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
+#include "support/Picture.hpp"
 
 namespace swim {
 namespace {
@@ -68,23 +69,7 @@ protected:
     fs::path dir_;
 };
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool load(const std::string& path) {
-        int n = 0;
-        unsigned char* p = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!p) return false;
-        rgba.assign(p, p + size_t(width) * size_t(height) * 4);
-        stbi_image_free(p);
-        return true;
-    }
-    // Top-left origin.
-    std::array<int, 3> at(int x, int y) const {
-        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
+using test_support::Picture;
 
 bool onPath(const char* tool) {
     std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
