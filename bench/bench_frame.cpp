@@ -143,7 +143,7 @@ void BM_FramePointerHit(benchmark::State& state) {
         state.SkipWithError("no camera button or main camera");
         return;
     }
-    Vec3 p = cam->worldToScreenPoint(button->transform().position());
+    Vec3 p = cam->screenPointOf(button->transform().position());
     framePressed(state, g, {p.x, p.y});
 }
 BENCHMARK(BM_FramePointerHit);

@@ -72,7 +72,7 @@ std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, const st
 
 bool live(engine::Runtime& rt, const char* path) {
     SceneObject* o = rt.scene()->find(path);
-    return o && o->activeInHierarchy();
+    return o && o->activeInTree();
 }
 
 // ---- a frame mid-race ----

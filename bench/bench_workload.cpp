@@ -54,7 +54,7 @@ public:
             }
             t.setPosition(here);
         }
-        swim::RaycastHit hit;
+        swim::RayHit hit;
         if (swim::physics::raycast({here, {0, -1, 0}}, hit, kRay)) ++g_rayHits;
     }
 };

@@ -81,7 +81,7 @@ SceneObject* objectOfField(engine::Scene& scene, const std::string& typeField, s
 bool screenPointOf(SceneObject& o, const Camera& cam, Vec2& out, std::string& error) {
     Vec3 world = o.transform().position();
     if (auto* col = o.get<Collider>()) world = o.transform().transformPoint(col->center);
-    Vec3 s = cam.worldToScreenPoint(world);
+    Vec3 s = cam.screenPointOf(world);
     if (s.z <= 0) {
         error = "\"" + o.path() + "\" is behind the camera \"" + cam.object().path() + "\"";
         return false;

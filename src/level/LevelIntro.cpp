@@ -12,7 +12,7 @@ using namespace swim;
 void LevelIntro::start() { MD->setActive(true); }
 
 void LevelIntro::watchStartButton(bool& go) {
-    ray = cam->screenPointToRay(input::pointerPosition());
+    ray = cam->rayThroughScreenPoint(input::pointerPosition());
     if (!input::pointerWentDown(0)) return;
     if (!physics::raycast(ray, hit)) return;
     if (!isLevelScene(scenes::currentIndex())) return;
@@ -28,8 +28,8 @@ void LevelIntro::enableControlImages(ObjectRef& control) {
 }
 
 void LevelIntro::enableTimerAndPause() {
-    scenes::findWithTag("MainCamera")->require<TimeController>().setEnabled(true);
-    scenes::findWithTag("pause")->require<BoxCollider>().setEnabled(true);
+    scenes::findByTag("MainCamera")->require<TimeController>().setEnabled(true);
+    scenes::findByTag("pause")->require<BoxCollider>().setEnabled(true);
 }
 
 void LevelIntro::keepPlaying(ObjectRef& walker, const char* clip) {

@@ -29,6 +29,6 @@ protected:
     // plays (asking every frame must not hold the walk on its first pose).
     static void keepPlaying(swim::ObjectRef& walker, const char* clip);
 
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     swim::Ray ray;
 };

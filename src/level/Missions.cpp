@@ -12,7 +12,7 @@ void Missions::describe(ClassBuilder<Missions>& c) {
     c.field("mission1", &Missions::mission1);
     c.field("mission2", &Missions::mission2);
     c.field("l", &Missions::l);
-    c.field("missionTextMesh", &Missions::missionTextMesh);
+    c.field("missionLabel", &Missions::missionLabel);
     c.field("audioSource", &Missions::audioSource);
     c.field("isMissionTyping", &Missions::isMissionTyping);
     c.operation("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage));
@@ -55,7 +55,7 @@ void Missions::start() {
 void Missions::StartMissionMessage(float showtime, const std::string& str) {
     stopSequence("MissionCorutine");
     stopSequence("MissionCorutine2");
-    missionTextMesh->object().setActive(true);
+    missionLabel->object().setActive(true);
     isMissionTyping = false;
     chainWait_ = showtime;
     chainText_ = str;
@@ -63,14 +63,14 @@ void Missions::StartMissionMessage(float showtime, const std::string& str) {
 }
 
 void Missions::StartMissionMessage() {
-    missionTextMesh->object().setActive(true);
+    missionLabel->object().setActive(true);
     isMissionTyping = false;
     startSequence("MissionCorutine2");
 }
 
 void Missions::missionOne(std::string st) {
     if (l < static_cast<int>(st.size())) {
-        missionTextMesh->text += st[static_cast<size_t>(l)];
+        missionLabel->text += st[static_cast<size_t>(l)];
         ++l;
     } else {
         isMissionTyping = true;
@@ -90,7 +90,7 @@ Sequence Missions::MissionCorutine() {
     float t = chainWait_;
     std::string str = chainText_;
     co_await wait(t);
-    audioSource->playOneShot(clipOrThrow());
+    audioSource->playOnce(clipOrThrow());
     missionOne(str);
     chainWait_ = t;
     chainText_ = str;
@@ -100,7 +100,7 @@ Sequence Missions::MissionCorutine() {
 Sequence Missions::MissionCorutine2() {
     if (isMissionTyping) co_return;
     co_await wait(0.1f);
-    audioSource->playOneShot(clipOrThrow());
+    audioSource->playOnce(clipOrThrow());
     missionTwo(mission2);
     startSequence("MissionCorutine2");
 }

@@ -14,7 +14,7 @@ public:
     std::string mission1;
     std::string mission2 = "Criminal is Breaking Out his Gang Members";
     int l = 0;  // the next character to type, shared by both texts and never reset
-    swim::Ref<swim::TextLabel> missionTextMesh;
+    swim::Ref<swim::TextLabel> missionLabel;
     swim::Ref<swim::AudioSource> audioSource;
     bool isMissionTyping = false;  // true once the text is complete
 

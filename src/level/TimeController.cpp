@@ -87,7 +87,7 @@ void TimeController::update() {
 
     if (input::backKeyWentUp() && device::platform() == device::Platform::Android) scenes::load(0);
 
-    ray = cam->screenPointToRay(input::pointerPosition());
+    ray = cam->rayThroughScreenPoint(input::pointerPosition());
 
     if (input::pointerWentDown(0) && physics::raycast(ray, hit)) {
         SceneObject* h = hit.object;
@@ -123,18 +123,18 @@ void TimeController::update() {
             fixAnim->require<Animation>().play();
             h->setActive(false);
         }
-        if (h->compareTag("digger")) {
+        if (h->hasTag("digger")) {
             diggerIcon->setActive(false);
             pizzaboy->setActive(true);
             controls->setActive(true);
         }
-        if (h->compareTag("SaltSpaghetti")) log("SaltSpaghetti");
+        if (h->hasTag("SaltSpaghetti")) log("SaltSpaghetti");
     }
 
     if (timeToCompleteLevel >= 0 && !isGamePaused) timeToCompleteLevel -= game_time::delta();
 
     if (timeToCompleteLevel < 0 && !isTimeOver) {
-        scenes::findWithTag("MainCamera")->require<GameDialogs>().Dia_TimesUp();
+        scenes::findByTag("MainCamera")->require<GameDialogs>().Dia_TimesUp();
         isTimeOver = true;
         game_time::setScale(0);
     }

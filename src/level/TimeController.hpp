@@ -39,7 +39,7 @@ public:
 
 private:
     static bool digCount;
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     swim::Ray ray;
     bool checkIt = false;
 };

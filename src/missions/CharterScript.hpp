@@ -32,5 +32,5 @@ public:
 private:
     void finishRay();
     void pathStep();
-    swim::RaycastHit hit;
+    swim::RayHit hit;
 };

@@ -86,16 +86,16 @@ void barriarup::update() {
 
 void barriarup::triggerEntered(SceneObject& other) {
     // Every case whose tag matches applies, in this order.
-    if (other.compareTag("helidesti")) reachFinish();
-    if (other.compareTag("suface")) cam->require<GameDialogs>().Dia_Failed();
-    if (other.compareTag("start")) object().require<timedown1>().setEnabled(false);
-    if (other.compareTag("pool")) landInPool();
-    if (other.compareTag("Lapdesti1")) {
+    if (other.hasTag("helidesti")) reachFinish();
+    if (other.hasTag("suface")) cam->require<GameDialogs>().Dia_Failed();
+    if (other.hasTag("start")) object().require<timedown1>().setEnabled(false);
+    if (other.hasTag("pool")) landInPool();
+    if (other.hasTag("Lapdesti1")) {
         ++Lap;
         lapdestination1->setActive(false);
         lapdestination->setActive(true);
     }
-    if (other.compareTag("Lapdesti")) {
+    if (other.hasTag("Lapdesti")) {
         ++Lap;
         lapdestination->setActive(false);
         finalcube->setActive(true);

@@ -60,7 +60,7 @@ public:
     void start() override;
     void play();  // the default clip
     void play(const std::string& clip);
-    void crossFade(const std::string& clip, float seconds = 0.3f);
+    void blendTo(const std::string& clip, float seconds = 0.3f);
     void stop();
 };
 

@@ -28,7 +28,7 @@ public:
 
     void play();
     // Plays a clip once on top of whatever plays, at volume × volumeScale; empty = `clip`.
-    void playOneShot(const std::string& oneShotClip = "", float volumeScale = 1.0f);
+    void playOnce(const std::string& oneShotClip = "", float volumeScale = 1.0f);
     void playDelayed(float seconds);
     void stop();
     bool isPlaying() const;

@@ -16,7 +16,7 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     bool orthographic = false;
-    float orthographicSize = 5.0f;  // half the view height in world units
+    float orthoHalfHeight = 5.0f;  // half the view height in world units
     float depth = 0;                // drawing order: higher draws later, on top
     Color background{0.2f, 0.35f, 0.55f, 1};
     bool clearDepthOnly = false;
@@ -24,8 +24,8 @@ public:
     static void describe(ClassBuilder<Camera>& c);
 
     // Screen positions in pixels, origin bottom-left; z of a screen point is the distance in front.
-    Ray screenPointToRay(Vec2 screen) const;
-    Vec3 worldToScreenPoint(Vec3 world) const;
+    Ray rayThroughScreenPoint(Vec2 screen) const;
+    Vec3 screenPointOf(Vec3 world) const;
     Vec3 screenToWorldPoint(Vec3 screen) const;
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix() const;

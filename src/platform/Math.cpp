@@ -54,7 +54,7 @@ float wrap360(float deg) {
 }
 }  // namespace
 
-Vec3 Quat::eulerAngles() const {
+Vec3 Quat::angles() const {
     float r[3][3];
     toMatrix(normalized(), r);
     float sx = std::clamp(-r[1][2], -1.0f, 1.0f);

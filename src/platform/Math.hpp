@@ -72,7 +72,7 @@ struct Quat {
         return l > 1e-12f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
     }
     // Euler angles in degrees (inverse of euler()), each in [0, 360).
-    Vec3 eulerAngles() const;
+    Vec3 angles() const;
     // Rotation that looks along forward with the given up direction (+z is forward).
     static Quat lookRotation(Vec3 forward, Vec3 up = {0, 1, 0});
 };

@@ -98,7 +98,7 @@ private:
     bool grounded_ = false;
 };
 
-struct RaycastHit {
+struct RayHit {
     SceneObject* object = nullptr;
     Collider* collider = nullptr;
     Vec3 point{};
@@ -110,7 +110,7 @@ constexpr unsigned kDefaultRayLayers = 0xFFFFFFFFu & ~(1u << 2);
 
 namespace physics {
 // Nearest collider along the ray, up to maxDistance (unlimited by default).
-bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+bool raycast(const Ray& ray, RayHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
              unsigned layerMask = kDefaultRayLayers);
 }  // namespace physics
 

@@ -28,16 +28,16 @@ public:
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat r);
     void setLocalScale(Vec3 s);
-    Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
+    Vec3 localAngles() const { return localRot_.angles(); }
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
     // World space.
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 worldScale() const;
     void setPosition(Vec3 p);
     void setRotation(Quat r);
-    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    Vec3 angles() const { return rotation().angles(); }
     void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
     Mat4 localToWorld() const;
     Mat4 worldToLocal() const { return localToWorld().inverse(); }
@@ -55,7 +55,7 @@ public:
     int childCount() const;
     SceneObject& child(int index) const;  // throws MissingReference when out of range
     // Moves the object to the end of its parent's children (drawn over its siblings).
-    void setAsLastSibling();
+    void makeLastChild();
     // The descendant at a relative path such as "controls/pad"; null when there is none.
     SceneObject* find(std::string_view path) const;
 
@@ -79,10 +79,10 @@ public:
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    bool hasTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInTree() const;
     // Show or hide the object and its children.
     void setActive(bool on);
 

@@ -17,7 +17,7 @@ int currentIndex();
 // current scene stays.
 void load(int buildIndex);
 // First live object with the tag, or an empty handle.
-ObjectRef findWithTag(std::string_view tag);
+ObjectRef findByTag(std::string_view tag);
 // Object at a path from the scene root such as "controllers/pause" (active or not), or empty.
 ObjectRef find(std::string_view path);
 // Makes a copy of an object (with its children and components) at the scene root.

@@ -7,10 +7,10 @@
 // values as reading them once.
 AdNetworkID_Android AdNetworkID_Android::ids() {
     AdNetworkID_Android a;
-    a.AD_MOB_ID = swim::build::setting("adBannerUnitId");
-    a.AD_MOB_INTERSTITIAL_ID = swim::build::setting("adInterstitialUnitId");
+    a.BANNER_UNIT_ID = swim::build::setting("adBannerUnitId");
+    a.INTERSTITIAL_UNIT_ID = swim::build::setting("adInterstitialUnitId");
     a.appId = swim::build::setting("adAppId");
-    a.HEYZAP_PUBLISHER_ID = swim::build::setting("heyzapPublisherId");
+    a.NETWORK3_PUBLISHER_ID = swim::build::setting("network3PublisherId");
     a.PACKAGE_NAME = swim::build::setting("packageName");
     a.APP_NAME = swim::build::setting("appName");
     // The maker's store page, built from the store's host and the maker's name.

@@ -5,15 +5,15 @@
 
 class AdNetworkID_Android {
 public:
-    std::string AD_MOB_ID;               // banner ad unit
-    std::string AD_MOB_INTERSTITIAL_ID;  // interstitial ad unit
+    std::string BANNER_UNIT_ID;               // banner ad unit
+    std::string INTERSTITIAL_UNIT_ID;  // interstitial ad unit
     std::string appId;                   // the ads package's application identifier
-    std::string LEADBOLT_ALERT_ID, LEADBOLT_APPWALL_ID, LEADBOLT_INTERSTITIAL_ID, LEADBOLT_FIREWORKS_APIKEY;
-    std::string HEYZAP_PUBLISHER_ID;
-    std::string STARTAPP_DEV_ID, STARTAPP_APP_ID;
+    std::string NETWORK2_ALERT_ID, NETWORK2_APPWALL_ID, NETWORK2_INTERSTITIAL_ID, NETWORK2_EFFECTS_APIKEY;
+    std::string NETWORK3_PUBLISHER_ID;
+    std::string NETWORK4_DEV_ID, NETWORK4_APP_ID;
     std::string PACKAGE_NAME;
     std::string APP_NAME;
-    std::string FLURRY_ID, INAPP_ID;
+    std::string ANALYTICS_ID, INAPP_ID;
     std::string MORE_APPS_URL;
     std::string EMAIL_VERSION;
     std::string EMAIL_SUBJECT;

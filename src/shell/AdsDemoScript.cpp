@@ -5,8 +5,8 @@
 
 using namespace swim;
 
-std::unique_ptr<ads::BannerView> AdsDemoScript::bannerView;
-std::unique_ptr<ads::InterstitialAd> AdsDemoScript::interstitial;
+std::unique_ptr<ads::Banner> AdsDemoScript::bannerView;
+std::unique_ptr<ads::FullScreenAd> AdsDemoScript::interstitial;
 
 void AdsDemoScript::describe(ClassBuilder<AdsDemoScript>& c) {
     c.staticValue(
@@ -23,15 +23,15 @@ void AdsDemoScript::RequestBanner() {
         bannerView->destroy();
         bannerView.reset();
     }
-    bannerView = std::make_unique<ads::BannerView>(AdNetworkID_Android::ids().AD_MOB_ID, ads::AdSize::Banner,
-                                                   ads::AdPosition::TopLeft);
+    bannerView = std::make_unique<ads::Banner>(AdNetworkID_Android::ids().BANNER_UNIT_ID, ads::BannerSize::Banner,
+                                                   ads::BannerAnchor::TopLeft);
     auto& e = bannerView->events;
     e.loaded = [] { log("HandleAdLoaded event received"); };
     e.failedToLoad = [](const std::string& m) { log("HandleFailedToReceiveAd event received with message: " + m); };
     e.opening = [] { log("HandleAdOpened event received"); };
     e.closed = [] { log("HandleAdClosed event received"); };
     e.leavingApplication = [] { log("HandleAdLeftApplication event received"); };
-    bannerView->loadAd(ads::AdRequestBuilder().build());
+    bannerView->loadAd(ads::AdRequestMaker().build());
 }
 
 void AdsDemoScript::RequestInterstitial() {
@@ -39,14 +39,14 @@ void AdsDemoScript::RequestInterstitial() {
         interstitial->destroy();
         interstitial.reset();
     }
-    interstitial = std::make_unique<ads::InterstitialAd>(AdNetworkID_Android::ids().AD_MOB_INTERSTITIAL_ID);
+    interstitial = std::make_unique<ads::FullScreenAd>(AdNetworkID_Android::ids().INTERSTITIAL_UNIT_ID);
     auto& e = interstitial->events;
     e.loaded = [] { log("HandleInterstitialLoaded event received"); };
     e.failedToLoad = [](const std::string& m) { log("HandleInterstitialFailedToLoad event received with message: " + m); };
     e.opening = [] { log("HandleInterstitialOpened event received"); };
     e.closed = [] { log("HandleInterstitialClosed event received"); };
     e.leavingApplication = [] { log("HandleInterstitialLeftApplication event received"); };
-    interstitial->loadAd(ads::AdRequestBuilder().build());
+    interstitial->loadAd(ads::AdRequestMaker().build());
 }
 
 void AdsDemoScript::ShowInterstitial() {

@@ -7,8 +7,8 @@
 
 class AdsDemoScript : public swim::Component {
 public:
-    static std::unique_ptr<swim::ads::BannerView> bannerView;
-    static std::unique_ptr<swim::ads::InterstitialAd> interstitial;
+    static std::unique_ptr<swim::ads::Banner> bannerView;
+    static std::unique_ptr<swim::ads::FullScreenAd> interstitial;
 
     static void describe(swim::ClassBuilder<AdsDemoScript>& c);
 

@@ -49,11 +49,11 @@ void LevelSelectionScreen::update() {
 
     Camera* main = Camera::main();
     if (!main) throw MissingReference(nullptr, "the scene has no main camera");
-    ray = main->screenPointToRay(input::pointerPosition());
+    ray = main->rayThroughScreenPoint(input::pointerPosition());
     check = physics::raycast(ray, hit);
     if (!check || !input::pointerWentDown(0)) return;
 
-    object().require<AudioSource>().playOneShot(bsound);
+    object().require<AudioSource>().playOnce(bsound);
     // The hit is also compared with the back and arrow buttons, which changes nothing.
 }
 

@@ -14,7 +14,7 @@ class LevelSelectionScreen : public swim::Component {
 public:
     bool check = false;
     swim::ObjectRef backBtn, loading, left, rite, secpart1, secpart2, lev;
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     swim::ObjectRef button01;
     std::vector<swim::ObjectRef> levels;
     swim::ObjectRef lockicon;

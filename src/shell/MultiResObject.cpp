@@ -49,7 +49,7 @@ void MultiResObject::ResizeSpriteToScreen() {
     Transform& t = transform();
     t.setLocalScale({1, 1, 1});
     Vec2 b = sprite->bounds();
-    float V = 2.0f * usedCamera->orthographicSize;
+    float V = 2.0f * usedCamera->orthoHalfHeight;
     float U = V / static_cast<float>(device::screenHeight()) * static_cast<float>(device::screenWidth());
     t.setLocalScale({U / b.x, V / b.y, 1});
 }

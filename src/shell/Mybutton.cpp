@@ -24,7 +24,7 @@ bool Mybutton::HitChecker(SceneObject& button) {
 
 bool Mybutton::HitChecker(SceneObject& button, Camera& hcamera) {
     if (!mybutton) throw MissingReference(nullptr, "no Mybutton object has started in this scene");
-    mybutton->ray = hcamera.screenPointToRay(input::pointerPosition());
+    mybutton->ray = hcamera.rayThroughScreenPoint(input::pointerPosition());
     if (!physics::raycast(mybutton->ray, mybutton->hit)) return false;
     return mybutton->hit.object == &button;
 }

@@ -9,7 +9,7 @@
 
 class Mybutton : public swim::Component {
 public:
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     swim::Ray ray;
     // The shared instance whose hit and ray the static test uses as scratch storage.
     static std::unique_ptr<Mybutton> mybutton;

@@ -81,7 +81,7 @@ void SliderMenu::update() {
         Vec3 s = t.localScale();
         if (i == active) {
             t.setLocalScale({s.x + (Element_Scale - s.x) * Transition_In, s.y + (Element_Scale - s.y) * Transition_In, 0});
-            t.setAsLastSibling();
+            t.makeLastChild();
         } else {
             t.setLocalScale({s.x + (1.0f - s.x) * Transition_Out, s.y + (1.0f - s.y) * Transition_Out, 0});
         }

@@ -41,7 +41,7 @@ void mainmenu::update() {
     }
     Camera* main = Camera::main();
     if (!main) throw MissingReference(nullptr, "the scene has no main camera");
-    ray = main->screenPointToRay(input::pointerPosition());
+    ray = main->rayThroughScreenPoint(input::pointerPosition());
     if (!physics::raycast(ray, hit) || !input::pointerWentDown(0)) return;
 
     SceneObject* h = hit.object;

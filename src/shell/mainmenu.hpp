@@ -8,7 +8,7 @@
 class mainmenu : public swim::Component {
 public:
     swim::Ray ray;
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     swim::ObjectRef dialogexit, fb, exit, play, moreapps, yes, no;
 
     static void describe(swim::ClassBuilder<mainmenu>& c);

@@ -81,13 +81,13 @@ void SmoothFollow::afterFrame() {
     // A preset may point at an object the scene lacks: using it ends this update.
     const Transform& goal = target->transform();
     Vec3 goalPos = goal.position();
-    float wantedAngle = goal.eulerAngles().y;
+    float wantedAngle = goal.angles().y;
     float wantedHeight = goalPos.y + height;
 
     Transform& me = transform();
     Vec3 myPos = me.position();
     float dt = game_time::delta();
-    float angle = lerpAngle(me.eulerAngles().y, wantedAngle, rotationDamping * dt);
+    float angle = lerpAngle(me.angles().y, wantedAngle, rotationDamping * dt);
     float y = myPos.y + (wantedHeight - myPos.y) * clamp01(heightDamping * dt);
 
     Vec3 back = Quat::axisAngle({0, 1, 0}, angle) * Vec3{0, 0, 1};

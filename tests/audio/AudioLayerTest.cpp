@@ -63,8 +63,8 @@ TEST(AudioLayer, SilentLayerRecordsEachPlayWithItsFields) {
     g.game.frames(2);
     AudioSource& bell = g.source("Bell");
     bell.volume = 0.8f;
-    bell.playOneShot("splash", 0.5f);
-    bell.playOneShot();  // its own clip
+    bell.playOnce("splash", 0.5f);
+    bell.playOnce();  // its own clip
     ASSERT_EQ(engine::audio::playLog().size(), 3u);
     PlayRecord splash = engine::audio::playLog()[1];
     EXPECT_EQ(splash.clip, "splash");
@@ -88,7 +88,7 @@ TEST(AudioLayer, StateDumpKeepsTheLastHundredPlays) {
     SoundGame g;
     g.game.frames(1);
     AudioSource& bell = g.source("Bell");
-    for (int i = 0; i < 150; ++i) bell.playOneShot(i == 149 ? "horn" : "click");
+    for (int i = 0; i < 150; ++i) bell.playOnce(i == 149 ? "horn" : "click");
     nlohmann::json dump = engine::stateDump(g.game.rt());
     ASSERT_EQ(dump["audio"].size(), 100u);
     EXPECT_EQ(dump["audio"][99]["clip"], "horn");
@@ -151,7 +151,7 @@ TEST(AudioLayer, AnUnknownClipIsReportedOnceAndNotRecorded) {
     bell.clip = "../../etc/passwd";
     bell.play();
     bell.play();
-    bell.playOneShot("no-such-sound");
+    bell.playOnce("no-such-sound");
     EXPECT_EQ(engine::audio::playLog().size(), before);
     EXPECT_FALSE(bell.isPlaying());
     EXPECT_EQ(g.game.countLog("no sound \"../../etc/passwd\""), 1) << g.game.logText();

@@ -109,7 +109,7 @@ struct IntroGame {
     swim::SceneObject& obj(const char* path) { return *game.find(path); }
     bool shown(const char* path) { return obj(path).activeSelf(); }
     swim::Vec2 screenOf(const char* path) {
-        swim::Vec3 p = obj("Main Camera").require<swim::Camera>().worldToScreenPoint(obj(path).transform().position());
+        swim::Vec3 p = obj("Main Camera").require<swim::Camera>().screenPointOf(obj(path).transform().position());
         return {p.x, p.y};
     }
     // The pointer goes down on an object: the press frame runs, and the pointer is let go after it.

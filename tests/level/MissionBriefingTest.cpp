@@ -21,7 +21,7 @@ std::string briefingScene(const std::string& labelText = "", const std::string& 
         "components": [{"type": "TextLabel", "text": ")" + labelText + R"("}]}]},
       {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "click"}]},
       {"name": "Briefing", "components": [{"type": "Missions", "clip": ")" + clip + R"(",
-        "missionTextMesh": "Panel/Label", "audioSource": "Speaker"}]}
+        "missionLabel": "Panel/Label", "audioSource": "Speaker"}]}
     ]})";
 }
 

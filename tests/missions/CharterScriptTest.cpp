@@ -115,7 +115,7 @@ TEST(MissionsMover, EmptyPathNeitherMovesNorTurns) {
     g.tr().setEulerAngles({0, 30, 0});
     g.game.frames(30);
     EXPECT_EQ(g.tr().position(), (Vec3{0, 0, 0}));
-    EXPECT_NEAR(g.tr().eulerAngles().y, 30, 1e-3f);
+    EXPECT_NEAR(g.tr().angles().y, 30, 1e-3f);
     EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
 }
 

@@ -337,8 +337,8 @@ TEST(MissionsSwimRace, TappingTheRockShowsTheWaterfall) {
     RaceGame g;
     ASSERT_TRUE(g.load(3));
     auto* cam = g.obj("Main Camera").get<swim::Camera>();
-    swim::Vec3 on = cam->worldToScreenPoint(g.obj("Rock").transform().position());
-    swim::Vec3 off = cam->worldToScreenPoint({-20, 0, 20});
+    swim::Vec3 on = cam->screenPointOf(g.obj("Rock").transform().position());
+    swim::Vec3 off = cam->screenPointOf({-20, 0, 20});
     g.game.tapAt({off.x, off.y});
     EXPECT_FALSE(g.shown("Waterfall"));
     g.game.tapAt({on.x, on.y});

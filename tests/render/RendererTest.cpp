@@ -251,7 +251,7 @@ TEST_F(RendererTest, WorldRightIsScreenRightAndWorldUpIsScreenUp) {
     EXPECT_LT(yellow.cy(), kH / 2.0f - 60) << "rows count from the top";
     EXPECT_NEAR(yellow.cx(), kW / 2.0f, 4);
     // Where the camera says the right edge of the front face is (the left face shows as well).
-    Vec3 expected = rt_->scene()->find("Main Camera")->get<Camera>()->worldToScreenPoint({3.5f, 0, 9.5f});
+    Vec3 expected = rt_->scene()->find("Main Camera")->get<Camera>()->screenPointOf({3.5f, 0, 9.5f});
     EXPECT_NEAR(green.x1, expected.x, 2);
 }
 
@@ -273,7 +273,7 @@ TEST_F(RendererTest, FacesAreShadedByTheLightAndMirroredShapesStayOutsideOut) {
     frame();
     Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
     auto at = [&](Vec3 world) {
-        Vec3 s = cam->worldToScreenPoint(world);
+        Vec3 s = cam->screenPointOf(world);
         return bottom(static_cast<int>(s.x), static_cast<int>(s.y));
     };
     Px topFace = at({0, 1, 5}), frontFace = at({0, -0.3f, 4});
@@ -493,7 +493,7 @@ TEST_F(RendererTest, InterstitialPlaceholderCoversTheWholeScreen) {
     load({camera(), shape("Box", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1}),
           canvas({element(
               "Bar", {{"type", "UiImage"}, {"size", {800, 40}}, {"anchor", {0.5, 0}}, {"color", {0, 1, 0, 1}}})})});
-    ads::InterstitialAd ad("test-interstitial");
+    ads::FullScreenAd ad("test-interstitial");
     ad.loadAd({});
     ads_standin::tick(rt_->unscaledNow() + 1);
     ASSERT_TRUE(ad.isLoaded());
@@ -518,7 +518,7 @@ TEST_F(RendererTest, InterstitialPlaceholderCoversTheWholeScreen) {
 
 TEST_F(RendererTest, BannerPlaceholderSitsTopLeftAndSaysWhetherItLoaded) {
     load({camera()});
-    ads::BannerView banner("test-banner", ads::AdSize::Banner, ads::AdPosition::TopLeft);
+    ads::Banner banner("test-banner", ads::BannerSize::Banner, ads::BannerAnchor::TopLeft);
     banner.loadAd({});
     frame();
     auto grey = [](Px p) { return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12 && p.r > 90; };
@@ -666,7 +666,7 @@ TEST_F(RendererTest, WritesThePictureAsPng) {
                                   {"anchor", {0.5, 0}},
                                   {"offset", {0, 12}},
                                   {"size", {300, 14}}})})});
-    ads::BannerView banner("test-banner", ads::AdSize::Banner, ads::AdPosition::TopLeft);
+    ads::Banner banner("test-banner", ads::BannerSize::Banner, ads::BannerAnchor::TopLeft);
     banner.loadAd({});
     rt_->frame(1.0 / 60.0);
     renderer_->draw(*rt_->scene());

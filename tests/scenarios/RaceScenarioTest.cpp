@@ -261,10 +261,10 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
     for (const json& o : d["objects"]) {
         std::string tag = o.value("tag", "");
         if (tag == "Lapdesti1") {
-            EXPECT_TRUE(o.value("active_in_hierarchy", false));
+            EXPECT_TRUE(o.value("active_in_tree", false));
         }
         if (tag == "Lapdesti" || tag == "helidesti") {
-            EXPECT_FALSE(o.value("active_in_hierarchy", true)) << tag;
+            EXPECT_FALSE(o.value("active_in_tree", true)) << tag;
         }
     }
     // The waterfall levels have the rock that shows it; the waterfall itself waits for a tap.

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     Links, MenuLink,
     ::testing::Values(
         LinkCase{"more_games", "desktop", "moreapps",
-                 {"moreapps", "[device] open URL https://play.google.com/store/apps/developer?id=Swimrace+Team"}},
+                 {"moreapps", "[device] open URL https://store.example.org/store/apps/developer?id=Swimrace+Team"}},
         LinkCase{"feedback_desktop", "desktop", "feedback",
                  {"feedback", "[device] open URL mailto:feedback@swimrace.org?subject=Swimrace&body=Package%3A%20org."
                               "swimrace.game%0AVersion%3A%201%20%2C%201.0%0A%0A"}},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Menu, StartsTheAdsAndShowsTheBanner) {
     Outcome r = play("at 1.0 quit\n");
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_TRUE(r.logged("[ads] initialised for application ca-app-pub-0000000000000000~0000000000"));
+    EXPECT_TRUE(r.logged("[ads] initialised for application example-account~0000000000"));
     EXPECT_TRUE(r.logged("HandleAdLoaded event received"));
     EXPECT_TRUE(r.logged("HandleInterstitialLoaded event received"));
     EXPECT_EQ(staticOf(r.final(), "AdsDemoScript.bannerView"), "loaded");

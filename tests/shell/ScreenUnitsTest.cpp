@@ -60,7 +60,7 @@ TEST(AspectFit, StretchesHorizontallyOnWiderScreens) {
 
 TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
     const char* scene = R"({"objects": [
-        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "orthographic": true, "orthoHalfHeight": 5}]},
         {"name": "Back", "scale": [7, 7, 7], "components": [
             {"type": "SpriteRenderer", "size": [4, 2]}, {"type": "MultiResObject", "isBackground": true}]},
         {"name": "NoSprite", "scale": [7, 7, 7], "components": [{"type": "MultiResObject", "isBackground": true}]}
@@ -95,7 +95,7 @@ TEST(HitChecker, TrueOnlyForTheObjectWhoseColliderIsHit) {
     auto& side = game.find("Side Camera")->require<swim::Camera>();
 
     auto pointAt = [&](swim::SceneObject& o, swim::Camera& cam) {
-        swim::Vec3 s = cam.worldToScreenPoint(o.transform().position());
+        swim::Vec3 s = cam.screenPointOf(o.transform().position());
         game.rt().input().raw.pointer = {s.x, s.y};
         game.frames(1);
     };

@@ -102,7 +102,7 @@ inline const json& objectAt(const json& dump, const std::string& path) {
 // Whether the object takes part in the scene (it and all its parents are shown).
 inline bool shown(const json& dump, const std::string& path) {
     const json& o = objectAt(dump, path);
-    return o.is_object() && o.value("active_in_hierarchy", false);
+    return o.is_object() && o.value("active_in_tree", false);
 }
 
 inline std::string textOf(const json& dump, const std::string& path) {

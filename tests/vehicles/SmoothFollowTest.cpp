@@ -44,7 +44,7 @@ void expectNear(Vec3 a, Vec3 b, const std::string& what) {
 // Where an undamped camera stands: `distance` behind the target's heading, `height` above it.
 Vec3 behind(const swim::SceneObject& target, float distance, float height) {
     const auto& t = target.transform();
-    Vec3 back = swim::Quat::axisAngle({0, 1, 0}, t.eulerAngles().y) * Vec3{0, 0, 1};
+    Vec3 back = swim::Quat::axisAngle({0, 1, 0}, t.angles().y) * Vec3{0, 0, 1};
     Vec3 p = t.position() - back * distance;
     p.y = t.position().y + height;
     return p;
@@ -147,7 +147,7 @@ TEST(VehiclesFollowCamera, DampingTurnsTheShortWayAndClimbsByAFractionOfTheFrame
     g.game.frames(1);
     float f = 3.0f / 60.0f;
     float yaw = 350.0f + 20.0f * f;
-    EXPECT_NEAR(g.game.find("Cam")->transform().eulerAngles().y, yaw, 1e-2f);
+    EXPECT_NEAR(g.game.find("Cam")->transform().angles().y, yaw, 1e-2f);
     EXPECT_NEAR(g.camPos().y, 5.0f * (2.0f / 60.0f), 1e-4f);
     Vec3 back = swim::Quat::axisAngle({0, 1, 0}, yaw) * Vec3{0, 0, 1};
     EXPECT_NEAR(g.camPos().x, -back.x * 10, 1e-3f);
@@ -163,7 +163,7 @@ TEST(VehiclesFollowCamera, WithoutRotationDampingTheCameraKeepsItsYawAndFollowsP
         g.game.frames(20);
         float s = std::sqrt(0.5f);
         expectNear(g.camPos(), Vec3{i * 2.0f - s * 10, 5, -s * 10}, "on the 45 degree line behind the target");
-        EXPECT_NEAR(g.game.find("Cam")->transform().eulerAngles().y, 45.0f, 1e-2f);
+        EXPECT_NEAR(g.game.find("Cam")->transform().angles().y, 45.0f, 1e-2f);
     }
 }
 

@@ -93,7 +93,7 @@ bool pauseButtonOnScreen(const std::string& store, int& x, int& y) {
     Camera* cam = clock ? clock->cam.get() : nullptr;
     if (!pause || !cam) return false;
     Vec3 world = pause->transform().transformPoint(pause->require<Collider>().center);
-    Vec3 s = cam->worldToScreenPoint(world);
+    Vec3 s = cam->screenPointOf(world);
     x = int(s.x + 0.5f);
     y = int(480 - s.y + 0.5f);
     return true;

@@ -126,7 +126,7 @@ double now();
 // Used by AudioSource.
 int newVoice(AudioSource& source);
 void play(AudioSource& source, double delaySeconds);
-void playOneShot(AudioSource& source, const std::string& clip, float volumeScale);
+void playOnce(AudioSource& source, const std::string& clip, float volumeScale);
 void stop(AudioSource& source);
 bool isPlaying(const AudioSource& source);
 void release(AudioSource& source);

@@ -36,8 +36,8 @@ void AudioSource::play() {
     engine::audio::play(*this, 0);
 }
 
-void AudioSource::playOneShot(const std::string& oneShotClip, float volumeScale) {
-    engine::audio::playOneShot(*this, oneShotClip, volumeScale);
+void AudioSource::playOnce(const std::string& oneShotClip, float volumeScale) {
+    engine::audio::playOnce(*this, oneShotClip, volumeScale);
 }
 
 // Like play(), `seconds` of unscaled time later; isPlaying() is true while it waits.

@@ -199,7 +199,7 @@ void play(AudioSource& source, double delaySeconds) {
     startNow(source, 0);  // replaces the voice's own sound; its one-shots play on
 }
 
-void playOneShot(AudioSource& source, const std::string& clip, float volumeScale) {
+void playOnce(AudioSource& source, const std::string& clip, float volumeScale) {
     if (!canPlay(source)) return;
     if (!source.voice) source.voice = newVoice(source);
     Sound s = settingsOf(source, volumeScale);

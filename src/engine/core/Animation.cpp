@@ -70,7 +70,7 @@ void ClipPlayer::apply(const AnimationClip& clip, float t, float weight) {
             Quat q = Quat::euler(v);
             if (weight < 1) {
                 // Blend rotations through Euler angles of both poses: adequate for short fades.
-                Vec3 a = tr.localEulerAngles();
+                Vec3 a = tr.localAngles();
                 Vec3 d = v - a;
                 for (float* c : {&d.x, &d.y, &d.z}) *c = std::remainder(*c, 360.0f);
                 q = Quat::euler(a + d * weight);
@@ -132,7 +132,7 @@ void Animation::start() {
 }
 void Animation::play() { play(defaultClip); }
 void Animation::play(const std::string& clip) { startClip(clip); }
-void Animation::crossFade(const std::string& clip, float seconds) { startClip(clip, seconds); }
+void Animation::blendTo(const std::string& clip, float seconds) { startClip(clip, seconds); }
 void Animation::stop() { stopClip(); }
 
 void Animator::describe(ClassBuilder<Animator>& c) {

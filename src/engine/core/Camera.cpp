@@ -13,7 +13,7 @@ void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("nearClip", &Camera::nearClip);
     c.field("farClip", &Camera::farClip);
     c.field("orthographic", &Camera::orthographic);
-    c.field("orthographicSize", &Camera::orthographicSize);
+    c.field("orthoHalfHeight", &Camera::orthoHalfHeight);
     c.field("depth", &Camera::depth);
     c.field("background", &Camera::background);
     c.field("clearDepthOnly", &Camera::clearDepthOnly);
@@ -31,7 +31,7 @@ View view(const Camera& c) {
 }
 }  // namespace
 
-Ray Camera::screenPointToRay(Vec2 screen) const {
+Ray Camera::rayThroughScreenPoint(Vec2 screen) const {
     View v = view(*this);
     float nx = 2.0f * screen.x / v.w - 1.0f;
     float ny = 2.0f * screen.y / v.h - 1.0f;
@@ -39,7 +39,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     Quat rot = t.rotation();
     Vec3 pos = t.position();
     if (orthographic) {
-        Vec3 local{nx * orthographicSize * v.aspect, ny * orthographicSize, nearClip};
+        Vec3 local{nx * orthoHalfHeight * v.aspect, ny * orthoHalfHeight, nearClip};
         return {pos + rot * local, rot * Vec3{0, 0, 1}};
     }
     Vec3 dirLocal = Vec3{nx * v.tanHalf * v.aspect, ny * v.tanHalf, 1.0f};
@@ -47,14 +47,14 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     return {pos + rot * (dirLocal * nearClip), dir};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+Vec3 Camera::screenPointOf(Vec3 world) const {
     View v = view(*this);
     const Transform& t = transform();
     Vec3 local = t.rotation().inverse() * (world - t.position());
     float sx, sy;
     if (orthographic) {
-        sx = local.x / (orthographicSize * v.aspect);
-        sy = local.y / orthographicSize;
+        sx = local.x / (orthoHalfHeight * v.aspect);
+        sy = local.y / orthoHalfHeight;
     } else {
         float z = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
         sx = local.x / (z * v.tanHalf * v.aspect);
@@ -69,7 +69,7 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     float ny = 2.0f * screen.y / v.h - 1.0f;
     Vec3 local;
     if (orthographic)
-        local = {nx * orthographicSize * v.aspect, ny * orthographicSize, screen.z};
+        local = {nx * orthoHalfHeight * v.aspect, ny * orthoHalfHeight, screen.z};
     else
         local = {nx * v.tanHalf * v.aspect * screen.z, ny * v.tanHalf * screen.z, screen.z};
     const Transform& t = transform();
@@ -83,7 +83,7 @@ Mat4 Camera::viewMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
     View v = view(*this);
-    if (orthographic) return Mat4::orthographic(orthographicSize, v.aspect, nearClip, farClip);
+    if (orthographic) return Mat4::orthographic(orthoHalfHeight, v.aspect, nearClip, farClip);
     return Mat4::perspective(fieldOfView, v.aspect, nearClip, farClip);
 }
 
@@ -91,7 +91,7 @@ Camera* Camera::main() {
     if (!engine::Runtime::exists() || !engine::Runtime::current().scene()) return nullptr;
     Camera* found = nullptr;
     engine::Runtime::current().scene()->forEachObject([&](SceneObject& o) {
-        if (found || o.tag() != "MainCamera" || o.destroyed() || !o.activeInHierarchy()) return;
+        if (found || o.tag() != "MainCamera" || o.destroyed() || !o.activeInTree()) return;
         if (auto* c = o.get<Camera>(); c && c->enabled()) found = c;
     });
     return found;

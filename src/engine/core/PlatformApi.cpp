@@ -105,9 +105,9 @@ Vec3 acceleration() { return in().acceleration(); }
 namespace scenes {
 int currentIndex() { return Runtime::current().sceneIndex(); }
 void load(int buildIndex) { Runtime::current().requestLoad(buildIndex); }
-ObjectRef findWithTag(std::string_view tag) {
+ObjectRef findByTag(std::string_view tag) {
     auto* s = Runtime::current().scene();
-    SceneObject* o = s ? s->findWithTag(tag) : nullptr;
+    SceneObject* o = s ? s->findByTag(tag) : nullptr;
     return o ? o->ref() : ObjectRef{};
 }
 ObjectRef find(std::string_view path) {

@@ -125,7 +125,7 @@ SceneObject& Runtime::adopt(std::unique_ptr<SceneObject> root) {
 void Runtime::componentLivenessChanged(Component& c) {
     // Objects still being built from a file join the scene (and get their hooks) all at once.
     if (building_ || c.destroyed_ || !c.object_ || !scene_ || !scene_->live) return;
-    bool active = c.object_->activeInHierarchy();
+    bool active = c.object_->activeInTree();
     if (active && !c.createdRun_) {
         c.createdRun_ = true;
         guarded(c, "created", [&] { c.created(); });
@@ -183,7 +183,7 @@ void Runtime::startSequence(Component& c, std::string_view name) {
         logError(c.typeName() + " has no timed sequence \"" + std::string(name) + "\"");
         return;
     }
-    if (c.object_ && !c.object_->activeInHierarchy()) {
+    if (c.object_ && !c.object_->activeInTree()) {
         logError(c.typeName() + " on \"" + c.object_->path() + "\": timed sequence " + std::string(name) +
                  " cannot start while the object is hidden");
         return;
@@ -327,8 +327,8 @@ void Runtime::frame(double dt) {
     // 3. Press hooks of the collider under the pointer.
     if (input_.buttonDown(0) && physics_) {
         if (Camera* cam = Camera::main()) {
-            RaycastHit hit;
-            if (physics::raycast(cam->screenPointToRay(input_.pointer()), hit) && hit.object) {
+            RayHit hit;
+            if (physics::raycast(cam->rayThroughScreenPoint(input_.pointer()), hit) && hit.object) {
                 SceneObject* target = hit.object;
                 for (size_t i = 0; i < target->components().size(); ++i) {
                     Component* c = target->components()[i].get();

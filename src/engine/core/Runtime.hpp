@@ -32,7 +32,7 @@
 
 namespace swim {
 struct Ray;
-struct RaycastHit;
+struct RayHit;
 }  // namespace swim
 
 namespace swim::engine {
@@ -46,7 +46,7 @@ public:
     virtual void step(float dt) = 0;        // one world step and its events
     virtual void syncTransforms() = 0;      // colliders follow their objects before steps and casts
     virtual void colliderChanged(Component& collider, bool live) = 0;
-    virtual bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned mask) = 0;
+    virtual bool raycast(const Ray& ray, RayHit& hit, float maxDistance, unsigned mask) = 0;
     virtual void objectMoved(SceneObject& o) = 0;
 };
 

@@ -44,10 +44,10 @@ SceneObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
-SceneObject* Scene::findWithTag(std::string_view tag) const {
+SceneObject* Scene::findByTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && !o.destroyed() && o.tag() == tag && o.activeInHierarchy()) found = &o;
+        if (!found && !o.destroyed() && o.tag() == tag && o.activeInTree()) found = &o;
     });
     return found;
 }

@@ -31,7 +31,7 @@ public:
         for (auto& r : roots_) walk(*r, f);
     }
     SceneObject* find(std::string_view path) const;
-    SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findByTag(std::string_view tag) const;
 
     // Component bookkeeping, called by SceneObject::attach.
     void registerComponent(Component* c);

@@ -49,8 +49,8 @@ Quat Transform::rotation() const {
     return localRot_;
 }
 
-Vec3 Transform::lossyScale() const {
-    if (auto* p = owner_.parent()) return scale(p->transform().lossyScale(), localScale_);
+Vec3 Transform::worldScale() const {
+    if (auto* p = owner_.parent()) return scale(p->transform().worldScale(), localScale_);
     return localScale_;
 }
 
@@ -78,7 +78,7 @@ void Transform::lookAt(Vec3 target, Vec3 up) {
 
 SceneObject* Transform::parent() const { return owner_.parent(); }
 
-void Transform::setAsLastSibling() {
+void Transform::makeLastChild() {
     SceneObject* p = owner_.parent();
     if (!p) return;
     auto& kids = p->children_;
@@ -125,7 +125,7 @@ SceneObject::~SceneObject() {
     engine::releaseSlot(slot_);
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
     return true;
@@ -234,7 +234,7 @@ const std::string& Component::typeName() const {
     return info_ ? info_->name : unknown;
 }
 
-bool Component::liveAndEnabled() const { return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy(); }
+bool Component::liveAndEnabled() const { return enabled_ && !destroyed_ && object_ && object_->activeInTree(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

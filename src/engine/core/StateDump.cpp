@@ -39,7 +39,7 @@ json stateDump(Runtime& rt) {
             j["name"] = o.name();
             j["tag"] = o.tag();
             j["active"] = o.activeSelf();
-            j["active_in_hierarchy"] = o.activeInHierarchy();
+            j["active_in_tree"] = o.activeInTree();
             Vec3 p = o.transform().position();
             j["position"] = json::array({p.x, p.y, p.z});
             if (auto* t = o.get<TextLabel>())

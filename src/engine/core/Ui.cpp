@@ -156,7 +156,7 @@ void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
 SWIM_COMPONENT(SpriteRenderer);
 
 Vec2 SpriteRenderer::bounds() const {
-    Vec3 s = transform().lossyScale();
+    Vec3 s = transform().worldScale();
     return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
 }
 

@@ -20,7 +20,7 @@ struct Ad {
     Kind kind;
     std::string unit;
     ads::AdEvents* events;
-    ads::AdPosition position = ads::AdPosition::TopLeft;
+    ads::BannerAnchor position = ads::BannerAnchor::TopLeft;
     State state = State::Idle;
     double readyAt = 0;
 };
@@ -159,32 +159,32 @@ void initialize(const std::string& appId) {
 }
 bool initialized() { return svc().initialised; }
 
-BannerView::BannerView(std::string adUnitId, AdSize, AdPosition position)
+Banner::Banner(std::string adUnitId, BannerSize, BannerAnchor position)
     : unit_(std::move(adUnitId)), position_(position) {
     id_ = add(Kind::Banner, unit_, &events);
     svc().ads[id_].position = position;
 }
-BannerView::~BannerView() { destroy(); }
-void BannerView::loadAd(const AdRequest&) { startLoad(id_); }
-bool BannerView::isLoaded() const {
+Banner::~Banner() { destroy(); }
+void Banner::loadAd(const AdRequest&) { startLoad(id_); }
+bool Banner::isLoaded() const {
     auto it = svc().ads.find(id_);
     return it != svc().ads.end() && it->second.state == State::Loaded;
 }
-void BannerView::destroy() {
+void Banner::destroy() {
     if (id_) svc().ads.erase(id_);
     id_ = 0;
 }
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : unit_(std::move(adUnitId)) {
+FullScreenAd::FullScreenAd(std::string adUnitId) : unit_(std::move(adUnitId)) {
     id_ = add(Kind::Interstitial, unit_, &events);
 }
-InterstitialAd::~InterstitialAd() { destroy(); }
-void InterstitialAd::loadAd(const AdRequest&) { startLoad(id_); }
-bool InterstitialAd::isLoaded() const {
+FullScreenAd::~FullScreenAd() { destroy(); }
+void FullScreenAd::loadAd(const AdRequest&) { startLoad(id_); }
+bool FullScreenAd::isLoaded() const {
     auto it = svc().ads.find(id_);
     return it != svc().ads.end() && it->second.state == State::Loaded;
 }
-void InterstitialAd::show() {
+void FullScreenAd::show() {
     auto it = svc().ads.find(id_);
     if (it == svc().ads.end() || it->second.state != State::Loaded) return;
     it->second.state = State::Showing;
@@ -193,7 +193,7 @@ void InterstitialAd::show() {
         if (e.opening) e.opening();
     });
 }
-void InterstitialAd::destroy() {
+void FullScreenAd::destroy() {
     if (id_) svc().ads.erase(id_);
     id_ = 0;
 }

@@ -26,7 +26,7 @@ ScreenRect closeButtonRect();
 
 struct BannerState {
     std::string adUnitId;
-    ads::AdPosition position;
+    ads::BannerAnchor position;
     bool loaded;
 };
 std::optional<BannerState> banner();

@@ -54,7 +54,7 @@ SWIM_COMPONENT(CapsuleCollider);
 void PhysicsBody::describe(ClassBuilder<PhysicsBody>& c) { c.field("kinematic", &PhysicsBody::kinematic); }
 SWIM_COMPONENT(PhysicsBody);
 
-bool physics::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask) {
+bool physics::raycast(const Ray& ray, RayHit& hit, float maxDistance, unsigned layerMask) {
     auto* s = service();
     return s && s->raycast(ray, hit, maxDistance, layerMask);
 }
@@ -86,7 +86,7 @@ uint32_t layerOf(const Collider& c) { return static_cast<uint32_t>(c.layer < 0 |
 
 Pose poseOf(const SceneObject& o) {
     const Transform& t = o.transform();
-    return {t.position(), t.rotation(), t.lossyScale()};
+    return {t.position(), t.rotation(), t.worldScale()};
 }
 
 Dynamics dynamicsOf(const RigidBody& rb) {
@@ -445,7 +445,7 @@ void PhysicsScene::step(float dt) {
     if (events.capacity() > events_.capacity()) events_.swap(events);
 }
 
-bool PhysicsScene::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned mask) {
+bool PhysicsScene::raycast(const Ray& ray, RayHit& hit, float maxDistance, unsigned mask) {
     if (!world_) return false;
     syncTransforms();
     auto r = world_->raycast(ray.origin, ray.direction, maxDistance, mask, true);

@@ -34,7 +34,7 @@ public:
     void syncTransforms() override;
     // Colliders, rigid bodies and character controllers join (live) and leave the world here.
     void colliderChanged(Component& component, bool live) override;
-    bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned mask) override;
+    bool raycast(const Ray& ray, RayHit& hit, float maxDistance, unsigned mask) override;
     void objectMoved(SceneObject& o) override;
 
     // The calls behind the body components.

@@ -985,7 +985,7 @@ void PhysicsWorld::step(float dt) {
 
 const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->events; }
 
-std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+std::optional<WorldHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                             bool hitTriggers) const {
     if (!finite(origin) || !finite(direction) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
     // Nothing lives beyond the clamped world, so a ray starting that far out cannot reach anything.
@@ -1008,7 +1008,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
 
     const Body* body = bodyOf(hit.m_collisionObject);
     if (!body) return std::nullopt;
-    RayHit out;
+    WorldHit out;
     out.owner = body->ownerAt(hit.part);
     out.distance = float(hit.m_closestHitFraction) * length;
     out.point = origin + dir * out.distance;

@@ -43,7 +43,7 @@ struct Pose {
     Vec3 scale{1, 1, 1};
 };
 
-struct RayHit {
+struct WorldHit {
     uint64_t owner = 0;
     Vec3 point{};
     Vec3 normal{};
@@ -170,7 +170,7 @@ public:
     // Nearest hit along the ray from origin in direction (normalised inside), up to maxDistance
     // (infinity allowed), against bodies whose layer is in layerMask. Triggers are hit too,
     // unless hitTriggers is false.
-    std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+    std::optional<WorldHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   uint32_t layerMask = kDefaultLayers, bool hitTriggers = true) const;
 
 private:

@@ -796,21 +796,21 @@ void Renderer::Impl::drawAds() {
         float bw = 320 * s, bh = 50 * s;
         float x = 0, y = h - bh;
         switch (banner->position) {
-            case ads::AdPosition::TopLeft:
+            case ads::BannerAnchor::TopLeft:
                 break;
-            case ads::AdPosition::Top:
+            case ads::BannerAnchor::Top:
                 x = (w - bw) * 0.5f;
                 break;
-            case ads::AdPosition::TopRight:
+            case ads::BannerAnchor::TopRight:
                 x = w - bw;
                 break;
-            case ads::AdPosition::BottomLeft:
+            case ads::BannerAnchor::BottomLeft:
                 y = 0;
                 break;
-            case ads::AdPosition::Bottom:
+            case ads::BannerAnchor::Bottom:
                 x = (w - bw) * 0.5f, y = 0;
                 break;
-            case ads::AdPosition::BottomRight:
+            case ads::BannerAnchor::BottomRight:
                 x = w - bw, y = 0;
                 break;
         }

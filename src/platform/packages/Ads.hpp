@@ -6,11 +6,11 @@
 
 namespace swim::ads {
 
-enum class AdSize { Banner };  // the standard 320 x 50 banner
-enum class AdPosition { TopLeft, Top, TopRight, BottomLeft, Bottom, BottomRight };
+enum class BannerSize { Banner };  // the standard 320 x 50 banner
+enum class BannerAnchor { TopLeft, Top, TopRight, BottomLeft, Bottom, BottomRight };
 
 struct AdRequest {};
-class AdRequestBuilder {
+class AdRequestMaker {
 public:
     AdRequest build() const { return {}; }
 };
@@ -26,31 +26,31 @@ struct AdEvents {
 void initialize(const std::string& appId);
 bool initialized();
 
-class BannerView {
+class Banner {
 public:
-    BannerView(std::string adUnitId, AdSize size, AdPosition position);
-    ~BannerView();
-    BannerView(const BannerView&) = delete;
-    BannerView& operator=(const BannerView&) = delete;
+    Banner(std::string adUnitId, BannerSize size, BannerAnchor position);
+    ~Banner();
+    Banner(const Banner&) = delete;
+    Banner& operator=(const Banner&) = delete;
     AdEvents events;
     void loadAd(const AdRequest& request);
     bool isLoaded() const;
     void destroy();
     const std::string& adUnitId() const { return unit_; }
-    AdPosition position() const { return position_; }
+    BannerAnchor position() const { return position_; }
 
 private:
     std::string unit_;
-    AdPosition position_;
+    BannerAnchor position_;
     int id_ = 0;
 };
 
-class InterstitialAd {
+class FullScreenAd {
 public:
-    explicit InterstitialAd(std::string adUnitId);
-    ~InterstitialAd();
-    InterstitialAd(const InterstitialAd&) = delete;
-    InterstitialAd& operator=(const InterstitialAd&) = delete;
+    explicit FullScreenAd(std::string adUnitId);
+    ~FullScreenAd();
+    FullScreenAd(const FullScreenAd&) = delete;
+    FullScreenAd& operator=(const FullScreenAd&) = delete;
     AdEvents events;
     void loadAd(const AdRequest& request);
     bool isLoaded() const;

@@ -118,7 +118,7 @@ TEST(CoreAnimation, TracksWithAPathMoveThatChild) {
 
     anim.play("reach");
     game.frames(4, kQuarter);  // half way through the two seconds
-    expectNear(arm->transform().localEulerAngles(), {0, 45, 0}, "arm half way");
+    expectNear(arm->transform().localAngles(), {0, 45, 0}, "arm half way");
     expectNear(hand->transform().localPosition(), {2, 0, 0}, "hand half way");
     expectNear(swimmer->transform().localPosition(), {0, 0, 0}, "the player's own object stays");
     // The arm's turn carries the hand round with it: +x turned 45 degrees about y.
@@ -126,7 +126,7 @@ TEST(CoreAnimation, TracksWithAPathMoveThatChild) {
 
     game.frames(4, kQuarter);
     EXPECT_FALSE(anim.isPlaying());
-    expectNear(arm->transform().localEulerAngles(), {0, 90, 0}, "arm at the end");
+    expectNear(arm->transform().localAngles(), {0, 90, 0}, "arm at the end");
     expectNear(hand->transform().localPosition(), {3, 0, 0}, "hand at the end");
 }
 

@@ -37,8 +37,8 @@ const CameraSetup kSetups[] = {
     {"perspective at the origin", R"("fieldOfView": 60)", {0, 0, 0}, {0, 0, 0}},
     {"perspective moved and turned", R"("fieldOfView": 45, "nearClip": 0.1)", {3, 2, -10}, {15, -30, 5}},
     {"perspective, portrait screen", R"("fieldOfView": 70, "nearClip": 1)", {-1, 4, 2}, {40, 170, 0}, 480, 800},
-    {"orthographic", R"("orthographic": true, "orthographicSize": 5)", {0, 0, -5}, {0, 0, 0}},
-    {"orthographic turned", R"("orthographic": true, "orthographicSize": 12, "nearClip": 0.5)", {5, 8, -3},
+    {"orthographic", R"("orthographic": true, "orthoHalfHeight": 5)", {0, 0, -5}, {0, 0, 0}},
+    {"orthographic turned", R"("orthographic": true, "orthoHalfHeight": 12, "nearClip": 0.5)", {5, 8, -3},
      {30, 45, 10}},
 };
 
@@ -79,23 +79,23 @@ TEST(CoreCamera, ScreenPointsAndRaysRoundTrip) {
             // screen -> world -> screen, at several distances in front
             for (float depth : {1.0f, 7.5f, 300.0f}) {
                 Vec3 world = cam->screenToWorldPoint({p.x, p.y, depth});
-                Vec3 back = cam->worldToScreenPoint(world);
+                Vec3 back = cam->screenPointOf(world);
                 EXPECT_NEAR(back.x, p.x, 0.02f);
                 EXPECT_NEAR(back.y, p.y, 0.02f);
                 EXPECT_NEAR(back.z, depth, depth * 1e-4f);
             }
             // Every point along the ray lands on the same screen point, in front of the camera.
-            swim::Ray ray = cam->screenPointToRay(p);
+            swim::Ray ray = cam->rayThroughScreenPoint(p);
             EXPECT_NEAR(ray.direction.length(), 1.0f, 1e-4f);
             EXPECT_GT(swim::dot(ray.direction, cam->transform().forward()), 0.0f);
             for (float t : {0.0f, 2.0f, 50.0f}) {
-                Vec3 s3 = cam->worldToScreenPoint(ray.origin + ray.direction * t);
+                Vec3 s3 = cam->screenPointOf(ray.origin + ray.direction * t);
                 EXPECT_NEAR(s3.x, p.x, 0.02f) << "t = " << t;
                 EXPECT_NEAR(s3.y, p.y, 0.02f) << "t = " << t;
                 EXPECT_GT(s3.z, 0.0f);
             }
             // The ray starts on the near plane.
-            Vec3 o = cam->worldToScreenPoint(ray.origin);
+            Vec3 o = cam->screenPointOf(ray.origin);
             EXPECT_NEAR(o.z, cam->nearClip, 1e-3f);
         }
     }
@@ -112,18 +112,18 @@ TEST(CoreCamera, ARayThroughTheScreenPointOfABoxHitsThatBox) {
         Vec3 centre = cam->screenToWorldPoint({s.screenWidth * 0.3f, s.screenHeight * 0.65f, 12});
         box->transform().setPosition(centre);
 
-        Vec3 sp = cam->worldToScreenPoint(centre);
+        Vec3 sp = cam->screenPointOf(centre);
         ASSERT_GT(sp.z, 0.0f);
-        swim::RaycastHit hit;
-        swim::Ray ray = cam->screenPointToRay({sp.x, sp.y});
+        swim::RayHit hit;
+        swim::Ray ray = cam->rayThroughScreenPoint({sp.x, sp.y});
         ASSERT_TRUE(swim::physics::raycast(ray, hit)) << "the ray missed";
         EXPECT_EQ(hit.object, box);
         EXPECT_LT(swim::distance(ray.origin + ray.direction * hit.distance, hit.point), 1e-3f);
         EXPECT_LT(swim::distance(hit.point, centre), 0.9f) << "the hit is on the box's surface";
 
         // A point far from the box on screen misses it.
-        swim::RaycastHit miss;
-        EXPECT_FALSE(swim::physics::raycast(cam->screenPointToRay({s.screenWidth * 0.8f, s.screenHeight * 0.2f}), miss));
+        swim::RayHit miss;
+        EXPECT_FALSE(swim::physics::raycast(cam->rayThroughScreenPoint({s.screenWidth * 0.8f, s.screenHeight * 0.2f}), miss));
 
         // Tapping there presses the box.
         game->frames(1);

@@ -563,7 +563,7 @@ TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
         game.stick("UI/Stick").force(row.push);
         game.frames(60);
         expectAt(s, row.at, row.tolerance, row.name);
-        float yaw = s.transform().eulerAngles().y;
+        float yaw = s.transform().angles().y;
         EXPECT_NEAR(std::remainder(yaw - row.yaw, 360.0f), 0.0f, 0.05f) << row.name << ": heading " << yaw;
 
         // Let go: it stops where it is.

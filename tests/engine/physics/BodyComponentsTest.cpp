@@ -120,7 +120,7 @@ TEST(PhysRigidBody, FallsOntoTheFloorAndRestsOnIt) {
         EXPECT_NEAR(game.find("Floor")->transform().position().y, -0.5f, 1e-6f) << "the floor stays put";
 
         // Rays find the body where it lies, and name the collider that was hit.
-        swim::RaycastHit hit;
+        swim::RayHit hit;
         ASSERT_TRUE(swim::physics::raycast({{0, 10, 0}, {0, -1, 0}}, hit));
         EXPECT_EQ(hit.object, body);
         ASSERT_NE(hit.collider, nullptr);
@@ -248,7 +248,7 @@ TEST(PhysRigidBody, ScriptMovesTeleportTheBody) {
     // A kinematic body goes where it is put, and rays see it there at once.
     swim::SceneObject* carried = game.find("Carried");
     carried->transform().setPosition({-20, 0, 0});
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     ASSERT_TRUE(swim::physics::raycast({{-20, 10, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.object, carried);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
@@ -277,7 +277,7 @@ TEST(PhysRigidBody, CollidersJoinAndLeaveTheBodyWithIt) {
     game.frames(120);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
     // The trigger followed the crate down: a ray without triggers misses it, one with them hits.
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     ASSERT_TRUE(swim::physics::raycast({{-1.9f, 10, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider, trigger);
     EXPECT_NEAR(hit.point.y, crate->transform().position().y + std::sqrt(4 - 1.9f * 1.9f), 0.01f);
@@ -466,14 +466,14 @@ TEST(PhysController, HeightChangesRebuildTheCapsule) {
         swim::SceneObject* player = game.find("Player");
         auto& cc = player->require<swim::CharacterController>();
         auto topFromAbove = [&]() -> float {
-            swim::RaycastHit hit;
+            swim::RayHit hit;
             if (!swim::physics::raycast({{0, 20, 0}, {0, -1, 0}}, hit)) return kNaN;
             EXPECT_EQ(hit.object, player) << "rays hit the controller";
             EXPECT_EQ(hit.collider, nullptr);
             return 20 - hit.distance;
         };
         auto bottomFromBelow = [&]() -> float {
-            swim::RaycastHit hit;
+            swim::RayHit hit;
             if (!swim::physics::raycast({{0, -20, 0}, {0, 1, 0}}, hit)) return kNaN;
             return hit.distance - 20;
         };
@@ -504,7 +504,7 @@ TEST(PhysController, TallerCapsuleStandsOnTheFloor) {
     // Pushed up out of the floor: its bottom rests on it again.
     float bottom = player->transform().position().y + 0.675f - 2.27f / 2;
     EXPECT_NEAR(bottom, 0.02f, 0.01f);
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     ASSERT_TRUE(swim::physics::raycast({{0, 10, 0}, {0, -1, 0}}, hit));
     EXPECT_NEAR(10 - hit.distance, bottom + 2.27f, 1e-3f);
 }
@@ -523,7 +523,7 @@ TEST(PhysController, DisabledControllersAndBrokenValues) {
     EXPECT_EQ(cc.bodyId, 0u);
     EXPECT_FALSE(cc.move({1, 0, 0}));
     EXPECT_NEAR(player->transform().position().x, 0, 1e-6f);
-    swim::RaycastHit hit;
+    swim::RayHit hit;
     ASSERT_TRUE(swim::physics::raycast({{0, 10, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.object, game.find("Floor"));
     cc.setEnabled(true);
