@@ -25,6 +25,9 @@ struct Entry {
     int id = 0;
     MoveHandler move;
     MoveEndHandler end;
+    // The package's own character control also hears a joystick that goes away while pushed
+    // (hidden or switched off): the character stops, but nobody raised a move-end.
+    MoveEndHandler gone;
     Ref<Component> owner;  // empty: the handler belongs to nobody in particular
     bool live = true;
 };
@@ -106,6 +109,14 @@ void raiseMoveEnd(Component* source, std::string name) {
     });
 }
 
+// A hidden or switched-off joystick has not been let go by the player: it raises no move-end (a
+// swimmer at the finish keeps its pose), only its own character controls stop.
+void raiseGone(Component* source, std::string name) {
+    dispatch(source, "joystick-gone handler", [&](Entry& e) {
+        if (e.gone) e.gone(name);
+    });
+}
+
 int subscribeMoveFor(const Component& owner, MoveHandler handler) {
     auto e = std::make_shared<Entry>();
     e->move = std::move(handler);
@@ -113,9 +124,10 @@ int subscribeMoveFor(const Component& owner, MoveHandler handler) {
     return add(std::move(e));
 }
 
-int subscribeMoveEndFor(const Component& owner, MoveEndHandler handler) {
+int subscribeMoveEndFor(const Component& owner, MoveEndHandler handler, MoveEndHandler gone) {
     auto e = std::make_shared<Entry>();
     e->end = std::move(handler);
+    e->gone = std::move(gone);
     e->owner = owner.refAs<Component>();
     return add(std::move(e));
 }
@@ -262,7 +274,7 @@ void VirtualJoystick::onDisabled() {
     mouse_ = false;
     axis = {};
     pushed = false;
-    if (wasPushed) raiseMoveEnd(this, joystickName);
+    if (wasPushed) raiseGone(this, joystickName);
 }
 
 void VirtualJoystick::force(Vec2 value) {
@@ -285,6 +297,9 @@ void JoystickCharacterControl::describe(ClassBuilder<JoystickCharacterControl>& 
     c.field("speed", &JoystickCharacterControl::speed);
     c.field("turnSpeed", &JoystickCharacterControl::turnSpeed);
     c.field("gravity", &JoystickCharacterControl::gravity);
+    c.field("deadZone", &JoystickCharacterControl::deadZone);
+    c.field("straightenWithin", &JoystickCharacterControl::straightenWithin);
+    c.field("straightenSpeed", &JoystickCharacterControl::straightenSpeed);
 }
 SWIM_COMPONENT(JoystickCharacterControl);
 
@@ -300,12 +315,13 @@ void JoystickCharacterControl::onEnabled() {
         me->axis_ = ev.axis;
         me->active_ = true;
     });
-    endSub_ = subscribeMoveEndFor(*this, [self](const std::string& name) {
+    auto stop = [self](const std::string& name) {
         JoystickCharacterControl* me = self.get();
         if (!me || name != me->joystickName) return;
         me->axis_ = {};
         me->active_ = false;
-    });
+    };
+    endSub_ = subscribeMoveEndFor(*this, stop, stop);
 }
 
 void JoystickCharacterControl::onDisabled() {
@@ -316,11 +332,39 @@ void JoystickCharacterControl::onDisabled() {
     active_ = false;
 }
 
+// The sideways push that turns: what lies inside the dead zone is no turn, the rest is scaled
+// back to the full range so that a full push still turns at full speed.
+float JoystickCharacterControl::turnPush(float x) const {
+    float dz = std::clamp(deadZone, 0.0f, 0.99f);
+    float a = std::fabs(x);
+    if (a <= dz) return 0.0f;
+    return std::copysign((a - dz) / (1.0f - dz), x);
+}
+
+// Degrees about the vertical from the heading to the nearest quarter turn (along or across the
+// grid of the world axes), -45..45.
+float JoystickCharacterControl::offGrid(const Transform& tr) {
+    Vec3 f = tr.forward();
+    float yaw = std::atan2(f.x, f.z) / kDeg2Rad;
+    return std::remainder(std::round(yaw / 90.0f) * 90.0f - yaw, 360.0f);
+}
+
 void JoystickCharacterControl::update() {
     if (!active_) return;
     float dt = game_time::delta();
     Transform& tr = transform();
-    if (axis_.x != 0 && dt != 0) tr.setRotation((Quat::axisAngle({0, 1, 0}, axis_.x * turnSpeed * dt) * tr.rotation()).normalized());
+    float turn = turnPush(axis_.x);
+    auto rotate = [&](float degrees) {
+        tr.setRotation((Quat::axisAngle({0, 1, 0}, degrees) * tr.rotation()).normalized());
+    };
+    if (turn != 0 && dt != 0) {
+        rotate(turn * turnSpeed * dt);
+    } else if (straightenWithin > 0 && dt != 0) {
+        // Not turning: a heading a little off a straight line settles onto it, so a turn held a
+        // moment too long or too short still ends swimming straight down the lane.
+        float off = offGrid(tr);
+        if (off != 0 && std::fabs(off) <= straightenWithin) rotate(std::clamp(off, -straightenSpeed * dt, straightenSpeed * dt));
+    }
     Vec3 delta = tr.forward() * (axis_.y * speed * dt);
     if (gravity) delta.y -= 9.81f * dt * dt;
     object().require<CharacterController>().move(delta);

@@ -48,19 +48,28 @@ private:
 
 // Moves the character controller of its object from a named joystick: forward and back along
 // the object's forward axis at `speed`, turning by `turnSpeed` degrees per second for a sideways
-// push; gravity pulls it down when `gravity` is set.
+// push; gravity pulls it down when `gravity` is set. A sideways push within `deadZone` (0..1)
+// does not turn. With `straightenWithin` above 0, a heading that is at most that many degrees off
+// a quarter turn of the world settles onto it at `straightenSpeed` degrees per second while the
+// character is pushed without turning. The character stops when its joystick is let go, hidden
+// or switched off.
 class JoystickCharacterControl : public Component {
 public:
     std::string joystickName = "Move_Turn_Joystick";
     float speed = 4.0f;
     float turnSpeed = 120.0f;
     bool gravity = false;
+    float deadZone = 0.0f;
+    float straightenWithin = 0.0f;
+    float straightenSpeed = 90.0f;
     static void describe(ClassBuilder<JoystickCharacterControl>& c);
     void onEnabled() override;
     void onDisabled() override;
     void update() override;
 
 private:
+    float turnPush(float x) const;
+    static float offGrid(const Transform& tr);
     int moveSub_ = 0, endSub_ = 0;
     Vec2 axis_{};
     bool active_ = false;

@@ -352,11 +352,15 @@ TEST(Joystick, TheInputScriptFailsOnAJoystickThatIsNotThere) {
     }
 }
 
-TEST(Joystick, LettingGoRaisesOneMoveEnd) {
+// Letting go raises one move-end. A joystick that is hidden or switched off while pushed is let
+// go of too, but the player did not release it: it raises nothing (a swimmer at the finish keeps
+// its pose).
+TEST(Joystick, LettingGoRaisesOneMoveEndAndGoingAwayRaisesNothing) {
     struct Row {
         const char* name;
         std::function<void(JoyGame&)> push, letGo, pushAgain;
-        bool pushedAfterwards;  // the push comes back once the joystick is back
+        const char* afterLetGo;  // the events the letting go raises
+        bool pushedAfterwards;   // the push comes back once the joystick is back
     };
     auto holdRight = [](JoyGame& g) { g.raw().keysHeld[static_cast<size_t>(Key::Right)] = true; };
     auto force = [](JoyGame& g) { g.stick("UI/Stick").force({0, 1}); };
@@ -365,14 +369,15 @@ TEST(Joystick, LettingGoRaisesOneMoveEnd) {
     auto hide = [](JoyGame& g) { g.find("UI")->setActive(false); };
     auto show = [](JoyGame& g) { g.find("UI")->setActive(true); };
     const std::vector<Row> rows = {
-        {"keys, component disabled", holdRight, disable, enable, true},
-        {"keys, canvas hidden", holdRight, hide, show, true},
-        {"forced, component disabled", force, disable, enable, false},  // disabling let go of the force
-        {"forced, released", force, [](JoyGame& g) { g.stick("UI/Stick").release(); }, nullptr, false},
+        {"keys, component disabled", holdRight, disable, enable, "", true},
+        {"keys, canvas hidden", holdRight, hide, show, "", true},
+        {"forced, component disabled", force, disable, enable, "", false},  // disabling let go of the force
+        {"forced, released", force, [](JoyGame& g) { g.stick("UI/Stick").release(); }, nullptr, "end Left", false},
         {"finger, ended", [](JoyGame& g) { g.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Began}); },
-         [](JoyGame& g) { g.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Ended}); }, nullptr, false},
+         [](JoyGame& g) { g.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Ended}); }, nullptr, "end Left",
+         false},
         {"finger, canvas hidden", [](JoyGame& g) { g.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Began}); },
-         hide, show, false},  // the finger that held it does not take it back
+         hide, show, "", false},  // the finger that held it does not take it back
     };
     for (const auto& r : rows) {
         JoyGame game({uiScene()});
@@ -386,7 +391,7 @@ TEST(Joystick, LettingGoRaisesOneMoveEnd) {
         EXPECT_NE(pushes.find("move Left"), std::string::npos) << r.name << ": " << pushes;
         r.letGo(game);
         game.frames(5);
-        EXPECT_EQ(rec.take(), "end Left") << r.name;
+        EXPECT_EQ(rec.take(), r.afterLetGo) << r.name;
         EXPECT_FALSE(game.stick("UI/Stick").pushed) << r.name;
         if (r.pushAgain) {
             r.pushAgain(game);
@@ -507,11 +512,14 @@ namespace {
 
 using swim::Vec3;
 
-json swimmer(const std::string& name, const std::string& joystick, bool gravity, bool controller = true, float x = 0) {
+json swimmer(const std::string& name, const std::string& joystick, bool gravity, bool controller = true, float x = 0,
+             json control = json::object()) {
     json comps = json::array();
     if (controller) comps.push_back({{"type", "CharacterController"}, {"height", 2}, {"radius", 0.5}});
-    comps.push_back({{"type", "JoystickCharacterControl"}, {"joystickName", joystick}, {"speed", 4},
-                     {"turnSpeed", 90}, {"gravity", gravity}});
+    json c = {{"type", "JoystickCharacterControl"}, {"joystickName", joystick}, {"speed", 4},
+              {"turnSpeed", 90}, {"gravity", gravity}};
+    c.update(control);
+    comps.push_back(c);
     return {{"name", name}, {"position", {x, 1, 0}}, {"components", comps}};
 }
 
@@ -537,6 +545,7 @@ TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
         float tolerance;
         json more = json::array();
         bool gravity = false;
+        json control = json::object();  // further fields of the character control
     };
     const float r = 4.0f / (90.0f * swim::kDeg2Rad);  // radius of the turn at full push both ways
     const std::vector<Row> rows = {
@@ -550,10 +559,19 @@ TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
         // Gravity pulls 9.81 dt² a frame: on a floor it stays up, in the open it sinks.
         {"gravity on a floor", {0, 1}, {0, 1, 4}, 0, 0.05f, json::array({box("Floor", {0, -0.5f, 0}, {50, 1, 50})}), true},
         {"gravity in the open", {0, 1}, {0, 1 - 60 * 9.81f / 3600, 4}, 0, 2e-3f, json::array(), true},
+        // A sideways push inside the dead zone does not turn; beyond it the turn is scaled back
+        // to the full range (0.6 of a 0.2 dead zone is half of the rest: 45 degrees a second).
+        {"forward, a little sideways in the dead zone", {0.15f, 1}, {0, 1, 4}, 0, 1e-3f, json::array(), false,
+         {{"deadZone", 0.2}}},
+        {"turn right beyond the dead zone", {0.6f, 0}, {0, 1, 0}, 45, 1e-3f, json::array(), false, {{"deadZone", 0.2}}},
+        // Forward with a slight turn: the heading stays within the straightening angle of the
+        // lane, and settling back wins over nothing but the turn itself.
+        {"a turn is not undone while it is pushed", {0.25f, 0}, {0, 1, 0}, 22.5f, 1e-3f, json::array(), false,
+         {{"straightenWithin", 30}}},
     };
     for (const auto& row : rows) {
         json more = row.more;
-        more.push_back(swimmer("Swimmer", "Left", row.gravity));
+        more.push_back(swimmer("Swimmer", "Left", row.gravity, true, 0, row.control));
         JoyGame game({uiScene(more)});
         ASSERT_TRUE(game.ok());
         swim::SceneObject& s = *game.find("Swimmer");
@@ -574,6 +592,54 @@ TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
         expectAt(s, stop, 1e-4f, std::string(row.name) + ": after the move-end");
         EXPECT_EQ(game.countLog("[error]"), 0) << row.name << "\n" << game.logText();
     }
+}
+
+// A turn held a little too long or too short ends straight along the world's axes once the push
+// goes forward again; a turn far off a straight line is left as it is.
+TEST(JoystickCharacterControl, AHeadingALittleOffALaneSettlesOntoIt) {
+    struct Row {
+        const char* name;
+        int turnFrames;    // frames of a full right push at 90 degrees a second
+        float within;      // straightenWithin
+        float settledYaw;  // the heading a second after the push goes forward
+    };
+    const std::vector<Row> rows = {
+        {"half a circle and a bit", 132, 30, 180},   // 198 degrees
+        {"a little short of half a circle", 108, 30, 180},  // 162 degrees
+        {"a quarter turn short", 48, 15, 72},        // 72 degrees: 18 off a quarter turn, not within 15
+        {"straightening off", 132, 0, 198},
+    };
+    for (const auto& r : rows) {
+        JoyGame game({uiScene(
+            json::array({swimmer("Swimmer", "Left", false, true, 0, {{"straightenWithin", r.within}, {"straightenSpeed", 60}})}))});
+        ASSERT_TRUE(game.ok());
+        swim::SceneObject& s = *game.find("Swimmer");
+        game.frames(1);
+        game.stick("UI/Stick").force({1, 0});
+        game.frames(r.turnFrames);
+        game.stick("UI/Stick").force({0, 1});
+        game.frames(60);
+        float yaw = s.transform().angles().y;
+        EXPECT_NEAR(std::remainder(yaw - r.settledYaw, 360.0f), 0.0f, 0.05f) << r.name << ": heading " << yaw;
+    }
+}
+
+// A joystick hidden while pushed stops the character it drives, though it raises no move-end.
+TEST(JoystickCharacterControl, StopsWhenItsJoystickGoesAway) {
+    JoyGame game({uiScene(json::array({swimmer("Swimmer", "Left", false)}))});
+    ASSERT_TRUE(game.ok());
+    swim::SceneObject& s = *game.find("Swimmer");
+    Recorder rec;
+    game.frames(1);
+    game.stick("UI/Stick").force({0, 1});
+    game.frames(15);
+    expectAt(s, {0, 1, 1}, 1e-3f, "a quarter second forward");
+    rec.take();
+    game.find("UI/Stick")->setActive(false);
+    game.frames(30);
+    expectAt(s, {0, 1, 1}, 1e-3f, "the joystick hidden");
+    EXPECT_EQ(rec.take(), "");
+    EXPECT_EQ(game.countLog("[error]"), 0) << game.logText();
 }
 
 TEST(JoystickCharacterControl, FollowsOnlyItsOwnJoystick) {
