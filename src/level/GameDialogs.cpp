@@ -132,7 +132,12 @@ void GameDialogs::Btn_Restart() {
     joycontrol2->setActive(false);
 }
 
-void GameDialogs::Btn_Next() { scenes::load(scenes::currentIndex() + 1); }
+// After the last level in the build there is no next scene to go on to: the main menu instead,
+// so that the button never leaves the player on the dialog.
+void GameDialogs::Btn_Next() {
+    int next = scenes::currentIndex() + 1;
+    scenes::load(scenes::inBuild(next) ? next : 0);
+}
 
 void GameDialogs::Btn_Resume() {
     Dia_Paused(false);

@@ -16,6 +16,8 @@ int currentIndex();
 // Loads the scene after the current frame. An index the build lacks logs an error and the
 // current scene stays.
 void load(int buildIndex);
+// Whether the build has a scene at that index.
+bool inBuild(int buildIndex);
 // First live object with the tag, or an empty handle.
 ObjectRef findByTag(std::string_view tag);
 // Object at a path from the scene root such as "controllers/pause" (active or not), or empty.

@@ -29,8 +29,8 @@ void LevelSelectionScreen::created() {
 
 void LevelSelectionScreen::start() {
     if (device::platform() != device::Platform::Android) return;
-    exitClass = android::PluginClass(kExitDialogPlugin);
-    exitClassObject = exitClass.callStatic("instance");
+    exitClass.emplace(kExitDialogPlugin);
+    exitClassObject = exitClass->callStatic("instance");
     exitClassObject.call("CreateExitDialog");
 }
 

@@ -2,6 +2,7 @@
 // The level selection: fifteen level buttons, of which the unlocked ones are enabled and lose
 // their lock icon; a chosen level shows the loading indicator and loads its scene. The two
 // selection classes of the game, LevelSelection and LevelSelection1, share this behaviour.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ public:
     swim::ObjectRef lockicon;
     int levelOpen = 0;
     std::string bsound = "click";
-    swim::android::PluginClass exitClass{""};
+    // Opened before the first frame, on Android only; nothing is opened before that.
+    std::optional<swim::android::PluginClass> exitClass;
     swim::android::PluginObject exitClassObject;
 
     void created() override;

@@ -32,13 +32,16 @@ void mainmenu::start() {
     AdsDemoScript::RequestInterstitial();
 }
 
+// The confirmation the phone's back key opens; the menu's own exit button opens it too.
+void mainmenu::openExitConfirmation() {
+    dialogexit->setActive(true);
+    fb->setActive(false);
+    play->setActive(false);
+    moreapps->setActive(false);
+}
+
 void mainmenu::update() {
-    if (input::backKeyWentUp() && device::platform() == device::Platform::Android) {
-        dialogexit->setActive(true);
-        fb->setActive(false);
-        play->setActive(false);
-        moreapps->setActive(false);
-    }
+    if (input::backKeyWentUp() && device::platform() == device::Platform::Android) openExitConfirmation();
     Camera* main = Camera::main();
     if (!main) throw MissingReference(nullptr, "the scene has no main camera");
     ray = main->rayThroughScreenPoint(input::pointerPosition());
@@ -49,6 +52,8 @@ void mainmenu::update() {
     if (h->name() == "play") scenes::load(2);
     if (h->name() == "moreapps" || h == moreapps.get()) AdNetwork::moreAppsLink();
     if (h->name() == "feedback") AdNetwork::SendFeedbackMail();
+    // A button the player can see must do something: exit asks first, on every platform.
+    if (h == exit.get()) openExitConfirmation();
     if (h == yes.get()) device::quit();
     if (h == no.get()) {
         log("quit");

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: starts the advertising, and turns presses on its 3D buttons into play, more
-// games, feedback and exit (through a confirmation panel that the phone's back key opens).
+// games, feedback and exit (through a confirmation panel that the phone's back key and the exit
+// button open).
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
@@ -14,6 +15,9 @@ public:
     static void describe(swim::ClassBuilder<mainmenu>& c);
     void start() override;
     void update() override;
+
+private:
+    void openExitConfirmation();
 };
 
 // A button holder of the menu scene with no behaviour of its own.

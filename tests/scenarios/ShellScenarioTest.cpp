@@ -94,6 +94,33 @@ TEST_F(Menu, NoRestoresTheThreeButtonsAndYesQuits) {
     EXPECT_FALSE(fs::exists(r.dir / "never.json")) << "the program went on after yes";
 }
 
+// The menu's own exit button opens the same confirmation as the phone's back key, on every
+// platform (it is a button the player sees); no goes back, yes quits.
+class MenuExitButton : public Menu, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MenuExitButton, AsksBeforeLeaving) {
+    Outcome r = play(
+        "at 0.2 tap-object exit\n"
+        "at 0.4 dump asking.json\n"
+        "at 0.6 tap-object dialogexit/no\n"
+        "at 0.8 dump back.json\n"
+        "at 1.0 tap-object exit\n"
+        "at 1.2 tap-object dialogexit/yes\n"
+        "at 5 dump never.json\n",
+        {"--platform", GetParam(), "--frames", "600"});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    json asking = r.dump("asking.json");
+    EXPECT_TRUE(shown(asking, "dialogexit"));
+    for (const char* b : {"play", "feedback", "moreapps"}) EXPECT_FALSE(shown(asking, b)) << b;
+    EXPECT_TRUE(shown(asking, "exit"));
+    json back = r.dump("back.json");
+    EXPECT_FALSE(shown(back, "dialogexit"));
+    for (const char* b : {"play", "feedback", "moreapps", "exit"}) EXPECT_TRUE(shown(back, b)) << b;
+    EXPECT_TRUE(r.logged("[device] quit")) << r.describe();
+    EXPECT_FALSE(fs::exists(r.dir / "never.json")) << "the program went on after yes";
+}
+INSTANTIATE_TEST_SUITE_P(Platforms, MenuExitButton, ::testing::Values("android", "desktop"));
+
 struct LinkCase {
     const char* name;
     const char* platform;
@@ -223,6 +250,16 @@ TEST_F(Menu, TheExitDialogPluginIsCreatedOnAndroidOnly) {
     Outcome desktop = play("at 0.2 quit\n", {"--scene", "2"});
     EXPECT_EQ(android.countStartingWith("[android] exit dialog created"), 1) << android.describe();
     EXPECT_EQ(desktop.countStartingWith("[android]"), 0) << desktop.describe();
+}
+
+// On a phone, play in the menu opens the level selection, which creates the exit dialog of the
+// plugin it names, and nothing else: no plugin class without a name is looked for.
+TEST_F(Menu, PlayOnAndroidOpensTheSelectionWithoutABridgeError) {
+    Outcome r = play("at 0.3 tap-object play\nat 0.8 quit\n", {"--platform", "android"});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(sceneOf(r.final()), 2) << r.describe();
+    EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
+    EXPECT_EQ(r.countStartingWith("[android] exit dialog created"), 1) << r.describe();
 }
 
 TEST_F(Menu, TheSliderGlidesToTheNextLevel) {

@@ -408,8 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, Leave,
     ::testing::Values(
         LeaveCase{"NextFrom3Loads4", 3, "at 1.5 tap-button GameDialogs.Dia_Success", "Btn_Next", 4, 1.0, ""},
-        LeaveCase{"NextFrom17StaysFor18IsNotBuilt", 17, "at 1.5 tap-button GameDialogs.Dia_Success", "Btn_Next", 17,
-                  0.0, "[error] scene 18 is not in the build; staying in scene 17"},
+        // After the last level in the build, next leads to the menu instead of staying on the dialog.
+        LeaveCase{"NextFrom17GoesToTheMenuFor18IsNotBuilt", 17, "at 1.5 tap-button GameDialogs.Dia_Success", "Btn_Next",
+                  0, 0.0, ""},
         // The menu leaves the time scale as the level set it.
         LeaveCase{"MenuAfterSuccessKeepsTimeStopped", 3, "at 1.5 tap-button GameDialogs.Dia_Success", "Btn_Main", 0,
                   0.0, ""},

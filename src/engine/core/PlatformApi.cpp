@@ -105,6 +105,7 @@ Vec3 acceleration() { return in().acceleration(); }
 namespace scenes {
 int currentIndex() { return Runtime::current().sceneIndex(); }
 void load(int buildIndex) { Runtime::current().requestLoad(buildIndex); }
+bool inBuild(int buildIndex) { return Runtime::current().manifest().sceneFile(buildIndex) != nullptr; }
 ObjectRef findByTag(std::string_view tag) {
     auto* s = Runtime::current().scene();
     SceneObject* o = s ? s->findByTag(tag) : nullptr;
