@@ -1,6 +1,7 @@
 #include "missions/barriarup.hpp"
 
 #include <string>
+#include <vector>
 
 #include "level/GameDialogs.hpp"
 #include "level/timedown1.hpp"
@@ -72,10 +73,36 @@ const char* const* barriarup::standingsFor(int finished) {
     return boards[finished];
 }
 
-void barriarup::start() { Result = 0; }
+std::array<std::string, 4> barriarup::finishedBoard(int finished) {
+    std::array<std::string, 4> out;
+    const char* const* board = standingsFor(finished);
+    if (!board) return out;
+    const std::string player = "P l a y e r";
+    std::vector<std::string> others;
+    for (int i = 0; i < 4; ++i)
+        if (board[i] != player) others.push_back(board[i]);
+    size_t next = 0;
+    for (int place = 0; place < 4; ++place) out[static_cast<size_t>(place)] = place == finished ? player : others[next++];
+    return out;
+}
+
+void barriarup::start() {
+    Result = 0;
+    finished_ = false;
+}
 
 void barriarup::update() {
     LapText->text = " " + std::to_string(Lap);
+    if (finished_) {
+        // The player's place was settled at the wall; opponents coming in later do not move it.
+        if (!finalBoard_[0].empty()) {
+            Text1->text = finalBoard_[0];
+            Text2->text = finalBoard_[1];
+            Text3->text = finalBoard_[2];
+            Text4->text = finalBoard_[3];
+        }
+        return;
+    }
     if (const char* const* board = standingsFor(Result)) {
         Text1->text = board[0];
         Text2->text = board[1];
@@ -105,6 +132,11 @@ void barriarup::triggerEntered(SceneObject& other) {
 void barriarup::reachFinish() {
     ++Lap;
     log("com");
+    // The first touch of the wall settles the place; a second one changes nothing on the board.
+    if (!finished_) {
+        finished_ = true;
+        finalBoard_ = finishedBoard(Result);
+    }
     object().require<RigidBody>().setKinematic(true);
     object().require<Animator>().play("swimedge");
     cam->require<Camera>().setEnabled(true);

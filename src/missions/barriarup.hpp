@@ -3,6 +3,9 @@
 // (the pool after the jump, two lap markers, the finish, a failing zone, the car countdown's stop
 // zone), counts laps, keeps the standings board from the finish counter `Result` that the
 // opponents raise, and at the finish decides win or loss by the level's table.
+#include <array>
+#include <string>
+
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
@@ -37,8 +40,15 @@ public:
     // The standings board, first to fourth place, for a finish count; null for a count the board
     // does not show.
     static const char* const* standingsFor(int finished);
+    // The board once the player has touched the wall with `finished` opponents in: the race's
+    // board for that count with the player in the place they finished in, the others in the
+    // order that board gives them. Empty for a count the board does not show.
+    static std::array<std::string, 4> finishedBoard(int finished);
 
 private:
+    // Once the player has finished, the board keeps the place they finished in.
+    bool finished_ = false;
+    std::array<std::string, 4> finalBoard_;
     void reachFinish();
     void landInPool();
 };

@@ -178,6 +178,39 @@ TEST(MissionsSwimRace, StandingsBoardFollowsTheFinishCount) {
     }
 }
 
+// From the touch of the wall the board keeps the player in the place they finished in, while the
+// opponents behind still count themselves in; the race's own board holds until then.
+TEST(MissionsSwimRace, TheBoardKeepsThePlayersPlaceOnceTheyHaveFinished) {
+    struct Row {
+        int inAtFinish;
+        const char* board[4];  // from the finish to the end of the level
+    };
+    const Row rows[] = {
+        {0, {"P l a y e r", "M a x", "C e i l", "B u d"}},
+        {1, {"M a x", "P l a y e r", "C e i l", "B u d"}},
+        {2, {"C e i l", "B u d", "P l a y e r", "M a x"}},  // third, not the race board's fourth
+        {3, {"B u d", "M a x", "C e i l", "P l a y e r"}},
+    };
+    const char* labels[] = {"HUD/Board1", "HUD/Board2", "HUD/Board3", "HUD/Board4"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.inAtFinish);
+        RaceGame g;
+        ASSERT_TRUE(g.load(3));
+        barriarup::Result = r.inAtFinish;
+        g.game.frames(1);
+        g.enter("Finish");
+        for (int later = r.inAtFinish; later <= 3; ++later) {
+            barriarup::Result = later;  // the others come in
+            g.game.frames(1);
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(g.label(labels[i]), r.board[i]) << labels[i] << ", " << later << " in";
+        }
+        g.enter("Finish");  // a second touch settles nothing new
+        g.game.frames(1);
+        EXPECT_EQ(g.label("HUD/Board1"), r.board[0]);
+        EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
+    }
+}
+
 TEST(MissionsSwimRace, ResultStartsAtZeroWithEveryLoad) {
     RaceGame g;
     ASSERT_TRUE(g.load(3));

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -57,6 +59,29 @@ const std::array<std::array<const char*, 4>, 4> kBoards = {{
     {"C e i l", "B u d", "M a x", "P l a y e r"},
     {"B u d", "M a x", "C e i l", "P l a y e r"},
 }};
+
+// The board from the player's touch of the wall on: the place they finished in, 1 to 4.
+const std::array<std::array<const char*, 4>, 4> kFinishedBoards = {{
+    {"P l a y e r", "M a x", "C e i l", "B u d"},
+    {"M a x", "P l a y e r", "C e i l", "B u d"},
+    {"C e i l", "B u d", "P l a y e r", "M a x"},
+    {"B u d", "M a x", "C e i l", "P l a y e r"},
+}};
+
+std::vector<std::string> finishedBoard(int place) {
+    const auto& b = kFinishedBoards.at(static_cast<size_t>(place - 1));
+    return {b.begin(), b.end()};
+}
+
+// How far the object at `path` is from the one at `other`, across the water (x and z only).
+double acrossDistance(const json& dump, const std::string& path, const std::string& other) {
+    const json& a = objectAt(dump, path);
+    const json& b = objectAt(dump, other);
+    if (!a.is_object() || !b.is_object()) return -1;
+    double dx = a["position"][0].get<double>() - b["position"][0].get<double>();
+    double dz = a["position"][2].get<double>() - b["position"][2].get<double>();
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 std::vector<std::string> board(const json& dump) {
     std::vector<std::string> rows;
@@ -196,6 +221,7 @@ struct WaitingCase {
     const char* briefing;
     bool failingZones;  // the level has "suface" zones
     bool waterfall;
+    int lengths;  // of the pool the race swims: 1, 2 (there and back) or 3
 };
 
 class LevelWaiting : public Scenario, public ::testing::WithParamInterface<WaitingCase> {};
@@ -258,15 +284,33 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
     EXPECT_EQ(tags.count("helidesti"), 1u);
     EXPECT_EQ(tags.count("suface") > 0, c.failingZones);
     EXPECT_EQ(pads, 3);
+    // The lap label counts the lengths swum. In races of one or two lengths, the markers the
+    // race has no use for sit on the player's start block and are passed as the level opens:
+    // the next one to swim through is shown, the others are hidden.
+    std::map<std::string, bool> markerShown;
     for (const json& o : d["objects"]) {
         std::string tag = o.value("tag", "");
-        if (tag == "Lapdesti1") {
-            EXPECT_TRUE(o.value("active_in_tree", false));
-        }
-        if (tag == "Lapdesti" || tag == "helidesti") {
-            EXPECT_FALSE(o.value("active_in_tree", true)) << tag;
-        }
+        if (tag == "Lapdesti1" || tag == "Lapdesti" || tag == "helidesti") markerShown[tag] = o.value("active_in_tree", false);
     }
+    EXPECT_EQ(markerShown["Lapdesti1"], c.lengths == 3);
+    EXPECT_EQ(markerShown["Lapdesti"], c.lengths == 2);
+    EXPECT_EQ(markerShown["helidesti"], c.lengths == 1);
+    EXPECT_EQ(textOf(d, "HUD/Race/Lap"), " 0");
+
+    // The briefing panel says how to swim, below the typed briefing.
+    EXPECT_EQ(textOf(d, "MD/Controls"), "Joystick or arrow keys: push up to swim, sideways to turn");
+    // The player's own swimmer carries its yellow mark; the opponents do not.
+    std::string mine = me.value("path", "");
+    EXPECT_TRUE(shown(d, mine + "/YouLabel"));
+    EXPECT_EQ(textOf(d, mine + "/YouLabel"), "YOU");
+    EXPECT_TRUE(shown(d, mine + "/YouMark"));
+    for (const json* o : rivals) {
+        std::string theirs = o->value("path", "") + "/YouLabel";
+        for (const json& x : d["objects"]) EXPECT_NE(x.value("path", ""), theirs);
+    }
+    // Before the race the main camera holds its view from behind the start.
+    EXPECT_NEAR(acrossDistance(d, "Main Camera", "StartView"), 10.0, 1e-3);
+
     // The waterfall levels have the rock that shows it; the waterfall itself waits for a tap.
     auto rocks = carrying(d, "asdasdasd");
     EXPECT_EQ(rocks.size(), c.waterfall ? 1u : 0u);
@@ -277,20 +321,20 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelWaiting,
-    ::testing::Values(WaitingCase{1, 50, "100$", "Jump into pool, and swimmng fast to win.", false, false},
+    ::testing::Values(WaitingCase{1, 50, "100$", "Jump into pool, and swimmng fast to win.", false, false, 1},
                       WaitingCase{2, 70, "500$", "Go to the other side and complete one lap \n and complete race fast.",
-                                  false, true},
-                      WaitingCase{3, 90, "800$", "Don't breath fast, and swimm and \n won the race.", false, false},
+                                  false, true, 2},
+                      WaitingCase{3, 90, "800$", "Don't breath fast, and swimm and \n won the race.", false, false, 3},
                       WaitingCase{4, 50, "1200$",
-                                  "Our mission is to swimming pool race and complete all the laps first.", true, false},
-                      WaitingCase{5, 70, "1600$", "Jump into pool, and swimmng fast to win.", true, true},
+                                  "Our mission is to swimming pool race and complete all the laps first.", true, false, 3},
+                      WaitingCase{5, 70, "1600$", "Jump into pool, and swimmng fast to win.", true, true, 1},
                       WaitingCase{6, 90, "1800$",
-                                  "Go to the other side and complete one lap \n and complete race fast.", true, false},
-                      WaitingCase{7, 50, "2000$", "Don't breath fast, and swimm and \n won the race.", false, false},
+                                  "Go to the other side and complete one lap \n and complete race fast.", true, false, 2},
+                      WaitingCase{7, 50, "2000$", "Don't breath fast, and swimm and \n won the race.", false, false, 2},
                       WaitingCase{8, 70, "2200$",
-                                  "Our mission is to swimming pool race and complete all the laps first.", true, true},
+                                  "Our mission is to swimming pool race and complete all the laps first.", true, true, 3},
                       WaitingCase{9, 90, "2600$",
-                                  "Go to the other side and complete one lap \n and complete race fast.", true, false}),
+                                  "Go to the other side and complete one lap \n and complete race fast.", true, false, 2}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // ---- the shipped races ----
@@ -358,9 +402,18 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         // Just after the finish: the swimmer held, the main camera back, the board showing the
         // player's place, the dialog still three seconds away.
         json fin = r.dump("finished.json");
-        EXPECT_EQ(textOf(fin, "HUD/Race/Lap"), " 3");
+        EXPECT_EQ(textOf(fin, "HUD/Race/Lap"), c.lapAtEnd);
         EXPECT_EQ(resultOf(fin), c.place - 1);
-        EXPECT_EQ(board(fin), boardFor(c.place - 1));
+        EXPECT_EQ(board(fin), finishedBoard(c.place));
+        // The finish pose holds: hiding the joystick is no release, so no idle, no lower
+        // controller and no splashes.
+        const json& me = swimmer(fin);
+        EXPECT_EQ(fieldOfComponent(me, "Animator", "playing"), "swimedge");
+        EXPECT_NEAR(fieldOfComponent(me, "CharacterController", "height").get<double>(),
+                    (scene == 6 || scene == 10) ? 2.27 : 2.0, 1e-4);
+        for (const json& o : fin["objects"]) EXPECT_NE(o.value("path", ""), "Water") << "a splash copy";
+        // The main camera, back on, has taken the finish view.
+        EXPECT_NEAR(acrossDistance(fin, "Main Camera", "FinishView"), 2.14, 1e-3);
         int stopped = 0;
         for (const json* o : opponents(fin)) stopped += enabled(*o, "CharterScript") ? 0 : 1;
         EXPECT_EQ(stopped, c.place - 1);
@@ -384,7 +437,11 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         win ? std::optional<int>(c.level + 1) : (c.level > 1 ? std::optional<int>(c.level) : std::nullopt);
     EXPECT_EQ(stored(d, "LevelOpen"), open);
     EXPECT_EQ(resultOf(d), c.resultAtEnd);
-    EXPECT_EQ(board(d), boardFor(c.resultAtEnd));
+    // After a finish the board keeps the player's place, whoever came in later.
+    EXPECT_EQ(board(d), c.place > 0 ? finishedBoard(c.place) : boardFor(c.resultAtEnd));
+    if (c.place > 0) {
+        EXPECT_NEAR(acrossDistance(d, "Main Camera", "FinishView"), 2.14, 1e-3);
+    }
     EXPECT_EQ(textOf(d, "HUD/Race/Lap"), c.lapAtEnd);
     EXPECT_EQ(fieldOfComponent(swimmer(d), "barriarup", "Lap"), std::stoi(c.lapAtEnd));
     if (c.level == 2 || c.level == 5 || c.level == 8) {
@@ -395,26 +452,26 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
 INSTANTIATE_TEST_SUITE_P(Levels, Race,
                          ::testing::Values(
                              // Levels 1 to 3 are won from first to third place.
-                             RaceCase{"Level1Won", 1, "win", "UI/Success", 2, 11.95, " 3", 2, false},
-                             RaceCase{"Level1LostLast", 1, "lose", "UI/Failed", 4, 18.85, " 3", 3, false},
-                             RaceCase{"Level2Won", 2, "win", "UI/Success", 2, 15.85, " 3", 2, true},
-                             RaceCase{"Level2LostLast", 2, "lose", "UI/Failed", 4, 21.85, " 3", 3, false},
-                             RaceCase{"Level3Won", 3, "win", "UI/Success", 2, 21.95, " 3", 2, false},
-                             RaceCase{"Level3LostLast", 3, "lose", "UI/Failed", 4, 27.95, " 3", 3, false},
+                             RaceCase{"Level1Won", 1, "win", "UI/Success", 2, 11.95, " 1", 2, false},
+                             RaceCase{"Level1LostLast", 1, "lose", "UI/Failed", 4, 18.85, " 1", 3, false},
+                             RaceCase{"Level2Won", 2, "win", "UI/Success", 2, 16.5, " 2", 2, true},
+                             RaceCase{"Level2LostLast", 2, "lose", "UI/Failed", 4, 22.5, " 2", 3, false},
+                             RaceCase{"Level3Won", 3, "win", "UI/Success", 2, 23.25, " 3", 2, false},
+                             RaceCase{"Level3LostLast", 3, "lose", "UI/Failed", 4, 33.5, " 3", 3, false},
                              // Levels 4 to 6 from first or second place; failing zones end a race at once.
-                             RaceCase{"Level4Won", 4, "win", "UI/Success", 2, 18.6, " 3", 2, false},
+                             RaceCase{"Level4Won", 4, "win", "UI/Success", 2, 19.95, " 3", 3, false},
                              RaceCase{"Level4LostOnTheRope", 4, "lose", "UI/Failed", 0, 0, " 0", 3, false},
-                             RaceCase{"Level5Won", 5, "win", "UI/Success", 2, 15.3, " 3", 3, true},
+                             RaceCase{"Level5Won", 5, "win", "UI/Success", 2, 15.3, " 1", 3, true},
                              RaceCase{"Level5LostOnTheEdge", 5, "lose", "UI/Failed", 0, 0, " 0", 3, false},
-                             RaceCase{"Level6Won", 6, "win", "UI/Success", 2, 18.05, " 3", 3, false},
-                             RaceCase{"Level6LostThird", 6, "lose", "UI/Failed", 3, 19.35, " 3", 3, false},
+                             RaceCase{"Level6Won", 6, "win", "UI/Success", 2, 18.75, " 2", 3, false},
+                             RaceCase{"Level6LostThird", 6, "lose", "UI/Failed", 3, 20.1, " 2", 3, false},
                              // Levels 7 to 9 only from first place.
-                             RaceCase{"Level7Won", 7, "win", "UI/Success", 1, 15.85, " 3", 3, false},
-                             RaceCase{"Level7LostSecond", 7, "lose", "UI/Failed", 2, 16.85, " 3", 3, false},
-                             RaceCase{"Level8Won", 8, "win", "UI/Success", 1, 21.95, " 3", 3, true},
+                             RaceCase{"Level7Won", 7, "win", "UI/Success", 1, 16.5, " 2", 3, false},
+                             RaceCase{"Level7LostSecond", 7, "lose", "UI/Failed", 2, 17.5, " 2", 3, false},
+                             RaceCase{"Level8Won", 8, "win", "UI/Success", 1, 23.25, " 3", 3, true},
                              RaceCase{"Level8LostOnTheRopeAfterTheTurn", 8, "lose", "UI/Failed", 0, 0, " 1", 3, false},
-                             RaceCase{"Level9Won", 9, "win", "UI/Success", 1, 26.95, " 3", 3, false},
-                             RaceCase{"Level9LostSecond", 9, "lose", "UI/Failed", 2, 27.65, " 3", 3, false}),
+                             RaceCase{"Level9Won", 9, "win", "UI/Success", 1, 27.6, " 2", 3, false},
+                             RaceCase{"Level9LostThird", 9, "lose", "UI/Failed", 3, 28.3, " 2", 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- whole paths ----
