@@ -107,6 +107,32 @@ TEST(MissionsSwimmerJoystick, ControllerHeightWhilePushedByLevelAndAfterRelease)
     }
 }
 
+// Hiding or switching off the joystick while it is pushed (the race does it at the finish) is no
+// release: the stroke, the height and the water stay as they were.
+TEST(MissionsSwimmerJoystick, AJoystickThatGoesAwayWhilePushedIsNoRelease) {
+    struct Row {
+        const char* how;
+        void (*goAway)(PoolGame&);
+    };
+    const Row rows[] = {
+        {"controls hidden", [](PoolGame& g) { g.game.find("Controls")->setActive(false); }},
+        {"joystick hidden", [](PoolGame& g) { g.game.find("Controls/Stick")->setActive(false); }},
+        {"joystick switched off", [](PoolGame& g) { g.stick().setEnabled(false); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        PoolGame g;
+        ASSERT_TRUE(g.load(3));
+        g.push({0, 1});
+        r.goAway(g);
+        g.game.frames(3);
+        EXPECT_EQ(g.state(), "swimming");
+        EXPECT_FLOAT_EQ(g.height(), 2.0f);
+        EXPECT_EQ(g.copies(), 0);
+        EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
+    }
+}
+
 TEST(MissionsSwimmerJoystick, SidewaysPushKeepsTheAnimationButSetsTheHeight) {
     PoolGame g;
     ASSERT_TRUE(g.load(6));
