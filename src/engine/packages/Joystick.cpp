@@ -300,6 +300,7 @@ void JoystickCharacterControl::describe(ClassBuilder<JoystickCharacterControl>& 
     c.field("deadZone", &JoystickCharacterControl::deadZone);
     c.field("straightenWithin", &JoystickCharacterControl::straightenWithin);
     c.field("straightenSpeed", &JoystickCharacterControl::straightenSpeed);
+    c.field("slowWhileTurning", &JoystickCharacterControl::slowWhileTurning);
 }
 SWIM_COMPONENT(JoystickCharacterControl);
 
@@ -365,7 +366,11 @@ void JoystickCharacterControl::update() {
         float off = offGrid(tr);
         if (off != 0 && std::fabs(off) <= straightenWithin) rotate(std::clamp(off, -straightenSpeed * dt, straightenSpeed * dt));
     }
-    Vec3 delta = tr.forward() * (axis_.y * speed * dt);
+    float forward = axis_.y;
+    // Turning hard nearly stops the swim, so that a turn with the push still forward stays
+    // close to the spot where it began instead of sweeping into the next lane.
+    if (slowWhileTurning) forward *= (1.0f - std::fabs(turn)) * (1.0f - std::fabs(turn));
+    Vec3 delta = tr.forward() * (forward * speed * dt);
     if (gravity) delta.y -= 9.81f * dt * dt;
     object().require<CharacterController>().move(delta);
 }

@@ -51,8 +51,9 @@ private:
 // push; gravity pulls it down when `gravity` is set. A sideways push within `deadZone` (0..1)
 // does not turn. With `straightenWithin` above 0, a heading that is at most that many degrees off
 // a quarter turn of the world settles onto it at `straightenSpeed` degrees per second while the
-// character is pushed without turning. The character stops when its joystick is let go, hidden
-// or switched off.
+// character is pushed without turning. With `slowWhileTurning`, a turning push slows the forward
+// one by the square of what is left of it (a full turn stands still, a gentle one hardly slows).
+// The character stops when its joystick is let go, hidden or switched off.
 class JoystickCharacterControl : public Component {
 public:
     std::string joystickName = "Move_Turn_Joystick";
@@ -62,6 +63,7 @@ public:
     float deadZone = 0.0f;
     float straightenWithin = 0.0f;
     float straightenSpeed = 90.0f;
+    bool slowWhileTurning = false;
     static void describe(ClassBuilder<JoystickCharacterControl>& c);
     void onEnabled() override;
     void onDisabled() override;

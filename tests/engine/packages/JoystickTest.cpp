@@ -566,6 +566,11 @@ TEST(JoystickCharacterControl, MovesAndTurnsTheCharacterControllerWhilePushed) {
         {"turn right beyond the dead zone", {0.6f, 0}, {0, 1, 0}, 45, 1e-3f, json::array(), false, {{"deadZone", 0.2}}},
         // Forward with a slight turn: the heading stays within the straightening angle of the
         // lane, and settling back wins over nothing but the turn itself.
+        // Slowed while turning: half right turns at 45 degrees a second and swims at 0.5 x (1 -
+        // 0.5)^2 of full speed, 0.5 units a second: a circle of radius 0.5 / (pi / 4), of which
+        // the second covers an eighth.
+        {"forward and right, slowed while turning", {0.5f, 0.5f}, {0.6366f * (1 - 0.70711f), 1, 0.6366f * 0.70711f},
+         45, 5e-3f, json::array(), false, {{"slowWhileTurning", true}}},
         {"a turn is not undone while it is pushed", {0.25f, 0}, {0, 1, 0}, 22.5f, 1e-3f, json::array(), false,
          {{"straightenWithin", 30}}},
     };
