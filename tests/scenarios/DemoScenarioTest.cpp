@@ -30,10 +30,10 @@ namespace {
 class HeadlessDemo : public Scenario {
 protected:
     // Runs the demo script with `program`, its files under this test's folder; the exit status.
-    int runDemo(const std::string& program) {
+    int runDemo(const std::string& program, const std::string& env = "") {
         const fs::path script = fs::path(SWIM_SOURCE_DIR) / "scripts/headless-demo";
         // The demo's picture opens GL, whose drivers keep memory to the end: no leak checks there.
-        std::string command = "TMPDIR='" + dir_.string() +
+        std::string command = env + " TMPDIR='" + dir_.string() +
                               "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" bash '" +
                               script.string() + "' '" + program + "' >'" + (dir_ / "out.txt").string() + "' 2>'" +
                               (dir_ / "err.txt").string() + "' </dev/null";
@@ -135,10 +135,11 @@ TEST_F(HeadlessDemo, TellsTheRaceItPlayedAsTheLogAndTheDumpsRecordIt) {
         if (shown(dump, panel)) shownTitle = textOf(dump, std::string(panel) + "/Title");
     ASSERT_FALSE(shownTitle.empty()) << "the final dump shows no result dialog";
     const std::string dialog = lineWith("dialog \"" + shownTitle + "\"");
-    EXPECT_NE(dialog.find(textOf(dump, "HUD/Timer")), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("(UI/"), std::string::npos) << dialog;
+    EXPECT_NE(lineWith("the level timer stopped at").find(textOf(dump, "HUD/Timer") + " s"), std::string::npos);
 
-    // The events in the order of their times: start, countdown, water, finish, dialog.
-    long start = indexWith("START pressed"), water = indexWith("in the water"), finishAt = indexWith("FINISH"),
+    // The events in the order of their times: start, dive, finish, dialog.
+    long start = indexWith("START pressed"), water = indexWith("dive in"), finishAt = indexWith("FINISH"),
          dialogAt = indexWith("dialog \"");
     EXPECT_TRUE(start > 0 && start < water && water < finishAt && finishAt < dialogAt) << joined(out_);
 
@@ -151,7 +152,7 @@ TEST_F(HeadlessDemo, TellsTheRaceItPlayedAsTheLogAndTheDumpsRecordIt) {
         first["store"].contains("LevelOpen") ? first["store"]["LevelOpen"].dump() : std::string("(not set)");
     EXPECT_NE(lineWith("LevelOpen:").find("before " + before + ", after " + dump["store"]["LevelOpen"].dump()),
               std::string::npos);
-    EXPECT_NE(lineWith("Stored progress").find((demoDir / "store.txt").string()), std::string::npos);
+    EXPECT_EQ(lineWith("  file "), "  file " + (demoDir / "store.txt").string());
     EXPECT_TRUE(fs::exists(demoDir / "store.txt"));
 
     // The log's size as the account gives it.
@@ -168,6 +169,17 @@ TEST_F(HeadlessDemo, TellsTheRaceItPlayedAsTheLogAndTheDumpsRecordIt) {
     auto c = shot.at(400, 240);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[size_t(i)], colour[size_t(i)].get<double>() * 255, 24) << i;
 #endif
+}
+
+// Where no picture can be drawn the demo still tells the whole race and says why it has none.
+TEST_F(HeadlessDemo, WithoutGraphicsItTellsTheRaceAndSaysWhyThereIsNoScreenshot) {
+    ASSERT_EQ(runDemo(SWIM_BINARY, "SDL_VIDEODRIVER=no-such-driver"), 0) << err_ << joined(out_);
+    ASSERT_FALSE(out_.empty());
+    EXPECT_EQ(out_.back().rfind("  screenshot  none (no screenshot: swimrace: --screenshot: ", 0), 0u) << out_.back();
+    EXPECT_FALSE(fs::exists(dir_ / "swimrace-demo/result.png"));
+    lineWith("FINISH");
+    lineWith("dialog \"");
+    lineWith("LevelOpen: before");
 }
 
 TEST_F(HeadlessDemo, AMissingProgramIsOneClearLineAndAFailure) {
