@@ -1,7 +1,8 @@
 // The help panel of every screen (assets/prefabs/help.json with HelpOverlay), played by the real
 // program, headless: the H key and the "?" button open and close it with the controls of that
 // screen, and neither the level's time nor its pause changes because of it, also while time
-// stands still. In window builds, pictures of the panel over a paused race.
+// stands still. In window builds: pictures of the panel over a paused race, and the real keyboard
+// and mouse of a window under Xvfb.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -199,6 +200,55 @@ TEST_F(Scenario, APictureOfTheHelpPanelOverAPausedRace) {
     EXPECT_GT(open.count(100, 180, 700, 360, white), 2000);
     // The "?" button, light, top right beside the pause button, open or not.
     for (const Picture* p : {&open, &closed}) EXPECT_GT(p->count(680, 15, 710, 48, white), 400);
+}
+
+bool onPath(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// In a real window under Xvfb: the H key of the keyboard opens the level selection's help, a
+// mouse click on the "?" button closes it.
+TEST_F(Scenario, UnderXvfbTheHKeyOpensTheHelpAndTheButtonClosesIt) {
+    if (!onPath("xvfb-run") || !onPath("xdotool") || !onPath("import")) GTEST_SKIP() << "needs xvfb-run, xdotool, import";
+    const fs::path open = dir_ / "open.png", closed = dir_ / "closed.png", dump = dir_ / "window.json",
+                   log = dir_ / "window.log";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string script = "unset SDL_VIDEODRIVER\n"
+                               "ASAN_OPTIONS='" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                               "detect_leaks=0' '" + SWIM_BINARY + "' --scene 2 --ads none --frames 420 --store '" +
+                               store_.string() + "' --log '" + log.string() + "' --dump '" + dump.string() + "' &\n"
+                               "PID=$!\n"
+                               "WID=$(xdotool search --sync --onlyvisible --pid $PID | head -1)\n"
+                               "sleep 1\n"
+                               "xdotool mousemove --window \"$WID\" 400 440\n"
+                               "xdotool key h\n"
+                               "sleep 1\n"
+                               "import -window \"$WID\" '" + open.string() + "'\n"
+                               "xdotool mousemove --window \"$WID\" 695 32 click 1\n"
+                               "sleep 1\n"
+                               "import -window \"$WID\" '" + closed.string() + "'\n"
+                               "wait $PID\n";
+    const fs::path sh = write("window.sh", script);
+    const std::string command = "xvfb-run -a -s '-screen 0 1024x768x24' timeout 120 sh '" + sh.string() + "' >'" +
+                                (dir_ / "window.out").string() + "' 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << readFile(dir_ / "window.out") << readFile(log);
+    EXPECT_EQ(readFile(log).find("[error]"), std::string::npos) << readFile(log);
+
+    Picture a, b;
+    ASSERT_TRUE(a.load(open.string())) << readFile(dir_ / "window.out");
+    ASSERT_TRUE(b.load(closed.string())) << readFile(dir_ / "window.out");
+    auto panelDark = [](int r, int g, int b) { return r < 30 && g < 35 && b > 20 && b < 60; };
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 160 && b < 120; };
+    EXPECT_GT(a.count(220, 140, 580, 180, panelDark), 36 * 360 / 2);
+    EXPECT_GT(a.count(220, 100, 580, 135, yellow), 300);
+    EXPECT_EQ(b.count(220, 140, 580, 180, panelDark), 0);
+    EXPECT_EQ(b.count(220, 100, 580, 135, yellow), 0);
+    const json d = json::parse(readFile(dump), nullptr, false);
+    ASSERT_TRUE(d.is_object()) << readFile(dump);
+    EXPECT_FALSE(shown(d, kPanel));
+    EXPECT_EQ(sceneOf(d), 2);
 }
 #endif
 
