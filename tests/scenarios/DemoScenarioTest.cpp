@@ -138,6 +138,15 @@ TEST_F(HeadlessDemo, TellsTheRaceItPlayedAsTheLogAndTheDumpsRecordIt) {
     EXPECT_NE(dialog.find("(UI/"), std::string::npos) << dialog;
     EXPECT_NE(lineWith("the level timer stopped at").find(textOf(dump, "HUD/Timer") + " s"), std::string::npos);
 
+    // The standings board as the final dump shows it, first place first, its spaced letters closed up.
+    std::string board;
+    for (int n = 1; n <= 4; ++n) {
+        std::string name = textOf(dump, "HUD/Race/Board/Text" + std::to_string(n));
+        std::erase(name, ' ');
+        board += (n > 1 ? ", " : "") + std::to_string(n) + " " + name;
+    }
+    EXPECT_NE(lineWith("standings board:").find("standings board: " + board + " "), std::string::npos) << board;
+
     // The events in the order of their times: start, dive, finish, dialog.
     long start = indexWith("START pressed"), water = indexWith("dive in"), finishAt = indexWith("FINISH"),
          dialogAt = indexWith("dialog \"");
