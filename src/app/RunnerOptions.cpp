@@ -42,10 +42,17 @@ bool parseSide(std::string_view s, int& out) {
     return parseWhole(s, out) && out >= 1 && out <= kMaxScreenSide;
 }
 
-const std::array<OptionDesc, 14> kOptions{{
+const std::array<OptionDesc, 16> kOptions{{
     {"--help", false, "", [](std::string_view, RunnerOptions& o) {
          o.help = true;
          return std::string();
+     }},
+    {"--version", false, "", [](std::string_view, RunnerOptions& o) {
+         o.version = true;
+         return std::string();
+     }},
+    {"--print-dump", true, "a state dump file", [](std::string_view v, RunnerOptions& o) {
+         return setFile(v, o.printDump);
      }},
     {"--headless", false, "", [](std::string_view, RunnerOptions& o) {
          o.headless = true;
@@ -201,6 +208,7 @@ std::string usageText() {
            "                [--store FILE] [--platform android|iphone|desktop|editor]\n"
            "                [--screen WxH] [--log FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--ads fill|fail|none] [--manifest FILE]\n"
+           "       swimrace --version | --print-dump FILE | --help\n"
            "\n"
            "  --headless          run without a window, stepping fixed frames\n"
            "  --scene N           scene to start, 0 to 1000 (default 0)\n"
@@ -215,6 +223,8 @@ std::string usageText() {
            "  --screenshot FILE   save a picture of the last frame to FILE\n"
            "  --ads MODE          ads fill, fail or none (default fill)\n"
            "  --manifest FILE     build manifest (default: the one shipped with the game)\n"
+           "  --version           print the game's version and its libraries' versions\n"
+           "  --print-dump FILE   print the state dump FILE as one 'key<TAB>value' line per value\n"
            "  -h, --help          show this text\n"
            "\n"
            "Values may also be written --option=value. Each option may be given once.\n";

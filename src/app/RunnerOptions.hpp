@@ -28,7 +28,11 @@ struct RunnerOptions {
     Platform platform = Platform::Desktop;
     int screenWidth = 800, screenHeight = 480;
     AdsMode ads = AdsMode::Fill;
-    bool help = false;  // --help / -h: print usageText() and exit
+    bool help = false;     // --help / -h: print usageText() and exit
+    bool version = false;  // --version: print the game's and its libraries' versions and exit
+    // --print-dump FILE: print that state dump as one "key<TAB>value" line per value and exit,
+    // so that shell scripts can read dumps without a JSON tool of their own
+    std::string printDump;
 };
 
 struct OptionsResult {

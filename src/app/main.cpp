@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/DumpPrint.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "app/RunnerOptions.hpp"
+#include "app/Version.hpp"
 #include "app/WindowRunner.hpp"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,11 @@ int main(int argc, char** argv) {
         std::fputs(swim::app::usageText().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(swim::app::versionText().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.options.printDump.empty()) return swim::app::printDumpFile(parsed.options.printDump);
     // Builds without the window layer answer window mode with one line and status 2.
     if (!parsed.options.headless) return swim::app::runWindow(parsed.options);
     return swim::app::runHeadless(parsed.options);

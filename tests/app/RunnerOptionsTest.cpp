@@ -30,6 +30,8 @@ void expectSameOptions(const RunnerOptions& got, const RunnerOptions& want) {
     EXPECT_EQ(got.screenHeight, want.screenHeight);
     EXPECT_EQ(got.ads, want.ads);
     EXPECT_EQ(got.help, want.help);
+    EXPECT_EQ(got.version, want.version);
+    EXPECT_EQ(got.printDump, want.printDump);
 }
 
 TEST(RunnerOptions, NoArgumentsGiveWindowModeDefaults) {
@@ -51,6 +53,8 @@ TEST(RunnerOptions, NoArgumentsGiveWindowModeDefaults) {
     EXPECT_EQ(o.screenHeight, 480);
     EXPECT_EQ(o.ads, AdsMode::Fill);
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
+    EXPECT_EQ(o.printDump, "");
 }
 
 struct GoodCase {
@@ -90,6 +94,9 @@ TEST(RunnerOptions, AcceptsEveryOptionInBothSpellings) {
         {{"--ads", "fill"}, [](RunnerOptions& o) { o.ads = AdsMode::Fill; }},
         {{"--help"}, [](RunnerOptions& o) { o.help = true; }},
         {{"-h"}, [](RunnerOptions& o) { o.help = true; }},
+        {{"--version"}, [](RunnerOptions& o) { o.version = true; }},
+        {{"--print-dump", "final.json"}, [](RunnerOptions& o) { o.printDump = "final.json"; }},
+        {{"--print-dump=out dir/d.json"}, [](RunnerOptions& o) { o.printDump = "out dir/d.json"; }},
         {{"--headless", "--scene", "3", "--frames=600", "--dt", "0.05", "--input", "in.txt",
           "--store", "st.txt", "--platform", "iphone", "--screen", "640x1136", "--log", "log.txt",
           "--dump=d.txt", "--screenshot", "s.png", "--ads", "none", "--manifest", "m.json"},
@@ -180,6 +187,10 @@ TEST(RunnerOptions, RejectsBadArgumentsWithOneLineNamingOptionAndProblem) {
         {{"--log=a", "--log", "b"}, "--log: ", "given more than once"},
         {{"--headless", "--headless"}, "--headless: ", "given more than once"},
         {{"--help", "-h"}, "--help: ", "given more than once"},
+        {{"--version", "--version"}, "--version: ", "given more than once"},
+        {{"--version=2"}, "--version: ", "takes no value"},
+        {{"--print-dump"}, "--print-dump: ", "missing value, expected a state dump file"},
+        {{"--print-dump="}, "--print-dump: ", "empty"},
         {{"--headless=yes"}, "--headless: ", "takes no value"},
         {{"--log="}, "--log: ", "empty"},
         {{"--store", ""}, "--store: ", "empty"},
@@ -214,6 +225,7 @@ TEST(RunnerOptions, UsageTextListsEveryOption) {
     for (const char* option :
          {"--headless", "--scene", "--frames", "--dt", "--input", "--store", "--platform",
           "--screen", "--log", "--dump", "--screenshot", "--ads", "--manifest", "--help", "-h",
+          "--version", "--print-dump",
           "android|iphone|desktop|editor", "fill|fail|none"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }

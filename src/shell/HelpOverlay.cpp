@@ -1,0 +1,77 @@
+#include "shell/HelpOverlay.hpp"
+
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+
+using namespace swim;
+
+void HelpOverlay::describe(ClassBuilder<HelpOverlay>& c) {
+    c.field("page", &HelpOverlay::page);
+    c.field("panel", &HelpOverlay::panel);
+    c.field("title", &HelpOverlay::title);
+    c.field("text", &HelpOverlay::text);
+    c.operation("Toggle", &HelpOverlay::Toggle);
+    c.operation("Show", &HelpOverlay::Show);
+    c.operation("Hide", &HelpOverlay::Hide);
+}
+SWIM_COMPONENT(HelpOverlay);
+
+bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::string& lines) {
+    // One line per control; the panel wraps long ones.
+    if (page == "menu") {
+        heading = "Controls: main menu";
+        lines =
+            "Mouse or touch: click or tap Play to choose a level.\n"
+            "More games opens the store page; Feedback writes us an e-mail.\n"
+            "Escape is the back key: on a phone it asks to leave the game.\n"
+            "H or ?: show or hide this help.";
+        return true;
+    }
+    if (page == "selection") {
+        heading = "Controls: level selection";
+        lines =
+            "Mouse or touch: click or tap an open level to play it.\n"
+            "Locked levels open one by one as you win the levels before them.\n"
+            "Drag the row of levels or its scrollbar, or use the < and > buttons.\n"
+            "Back returns to the main menu.\n"
+            "H or ?: show or hide this help.";
+        return true;
+    }
+    if (page == "swim") {
+        heading = "Controls: swimming race";
+        lines =
+            "Press START on the briefing; the race begins after the countdown.\n"
+            "Joystick, bottom left: drag it with the mouse or a finger.\n"
+            "Forward swims, sideways turns; arrows or W, A, S, D push it too.\n"
+            "Swim through the yellow lap marker, the blue one, then to the finish.\n"
+            "A yellow-and-black rope or edge ends the race.\n"
+            "Pause: the button top right.  Escape leaves the level on a phone.\n"
+            "H or ?: show or hide this help; it does not pause the race.";
+        return true;
+    }
+    return false;
+}
+
+void HelpOverlay::start() {
+    std::string heading, lines;
+    if (!pageText(page, heading, lines)) {
+        logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
+                 "\", expected menu, selection or swim");
+        heading = "Controls";
+        lines = "H or ?: show or hide this help.";
+    }
+    if (title) title->text = heading;
+    if (text) text->text = lines;
+    if (panel) panel->setActive(false);
+}
+
+void HelpOverlay::update() {
+    if (input::keyWentDown(input::Key::H)) Toggle();
+}
+
+bool HelpOverlay::showing() const { return panel && panel->activeSelf(); }
+
+void HelpOverlay::Toggle() { showing() ? Hide() : Show(); }
+void HelpOverlay::Show() { panel->setActive(true); }
+void HelpOverlay::Hide() { panel->setActive(false); }
