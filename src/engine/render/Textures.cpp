@@ -195,9 +195,10 @@ void TextureLibrary::clear() {
     shared_.clear();
 }
 
-const Texture& TextureLibrary::get(const std::string& name) {
-    auto it = byName_.find(name);
+const Texture& TextureLibrary::get(std::string_view nameView) {
+    auto it = byName_.find(nameView);
     if (it != byName_.end()) return it->second;
+    std::string name(nameView);
 
     // An image file wins over the picture of the same name the game draws itself.
     const std::string& key = name.empty() ? std::string("white") : name;

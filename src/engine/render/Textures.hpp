@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,14 +62,19 @@ public:
     TextureLibrary& operator=(const TextureLibrary&) = delete;
 
     // The texture of that name, made on first use.
-    const Texture& get(const std::string& name);
+    const Texture& get(std::string_view name);
     // A generated picture already placed in a shared texture (the UI atlas), used for that name
     // unless an image file of the name exists.
     void addShared(const std::string& name, const Texture& region);
     void clear();
 
 private:
-    std::unordered_map<std::string, Texture> byName_;
+    // Looked up by views of names, without making a string each time.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::string, Texture> shared_;
 };
 
