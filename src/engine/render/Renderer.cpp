@@ -31,6 +31,12 @@ bool Renderer::Impl::init(std::string& error) {
     meshes.upload();
     batch.create();
     batch.setPrograms(programs.quad, programs.plain);
+    glGenSamplers(1, &screenSampler);
+    glSamplerParameteri(screenSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(screenSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    batch.setScreenSampler(atlas.id, screenSampler);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";

@@ -65,6 +65,7 @@ struct Renderer::Impl {
     render::QuadBatch batch;
     render::Font font;
     render::Texture atlas;
+    unsigned screenSampler = 0;  // the atlas on the screen: bilinear, without mipmaps
     render::UvRect white, rounded;
     render::TextureLibrary textures;
     std::unordered_set<std::string> warnedShapes;
@@ -93,6 +94,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         textures.clear();
+        if (screenSampler) glDeleteSamplers(1, &screenSampler);
         if (atlas.id) glDeleteTextures(1, &atlas.id);
     }
 

@@ -51,6 +51,9 @@ struct Texture {
     bool owned = true;  // false for regions of a texture someone else keeps
 };
 
+// The next mipmap level: half the size, rounded down (a side of one pixel stays one), each pixel
+// the mean of the four it covers.
+Image halvedImage(const Image& in);
 // Uploads a picture with mipmaps (or sharp pixels when `nearest`).
 Texture uploadTexture(const Image& image, bool nearest = false);
 
