@@ -171,14 +171,33 @@ protected:
     ScreenRect shapeOnScreen(const std::string& path, const Camera& cam) {
         return boxOnScreen(object(path), {}, {1, 1, 1}, cam);
     }
-    // Where a 3D text of `chars` characters lies, generously: up to 0.7 of the line height a
-    // character, the line height tall, from its anchor as its alignment says.
-    ScreenRect labelOnScreen(const std::string& path, int chars, const Camera& cam) {
-        SceneObject& o = object(path);
+    // Where a 3D text lies, generously: up to 0.65 of the line height a character (the type's
+    // widest capitals), its lines tall, from its anchor as its alignment says.
+    static ScreenRect labelOnScreen(const SceneObject& o, const Camera& cam) {
         auto& label = o.require<TextLabel>();
-        float w = chars * 0.7f * label.characterSize, h = label.characterSize;
+        size_t longest = 0, lines = 1, run = 0;
+        for (char ch : label.text) {
+            if (ch == '\n') {
+                ++lines;
+                run = 0;
+            } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+                longest = std::max(longest, ++run);
+            }
+        }
+        float w = std::max<size_t>(longest, 1) * 0.65f * label.characterSize, h = lines * label.characterSize;
         float x0 = label.align == 0 ? 0 : label.align == 1 ? -w * 0.5f : -w;
         return boxOnScreen(o, {x0 + w * 0.5f, 0, 0}, {w, h, 0}, cam);
+    }
+    ScreenRect labelOnScreen(const std::string& path, const Camera& cam) { return labelOnScreen(object(path), cam); }
+    // Every shown 3D text under an object (its own included) is on the screen and clear of the banner.
+    void expectLabelsClear(const std::string& root, const Camera& cam) {
+        std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+            if (!o.activeInTree()) return;
+            if (auto* label = o.get<TextLabel>(); label && label->enabled() && !label->text.empty())
+                expectClear(o.path() + " \"" + label->text + "\"", labelOnScreen(o, cam));
+            for (const SceneObject* child : o.children()) visit(*child);
+        };
+        visit(object(root));
     }
 
     // Fully on the screen and clear of the banner.
@@ -288,11 +307,12 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     expectClear("MD/Panel", shapeOnScreen("MD/Panel", hud));
     expectClear("controllers/pause", colliderOnScreen("controllers/pause", hud));
     expectClear("HUD/TimerBacking", shapeOnScreen("HUD/TimerBacking", hud));
+    expectLabelsClear("HUD", hud);
+    expectLabelsClear("MD", hud);
     for (const char* label : {"HUD/Reward", "HUD/Cash"}) {
         auto& text = object(label).require<TextLabel>();
         ASSERT_FALSE(text.text.empty()) << label;
-        ScreenRect r = labelOnScreen(label, int(text.text.size()), hud);
-        expectClear(label, r);
+        ScreenRect r = labelOnScreen(label, hud);
         Rgb ink{int(text.color.r * 255), int(text.color.g * 255), int(text.color.b * 255)};
         EXPECT_GT(count(r, [&](Rgb p) { return near(p, ink, 40); }), 10) << label << " \"" << text.text << "\" shows";
     }
@@ -305,9 +325,10 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     ScreenRect lapBox = shapeOnScreen("HUD/Race/LapBacking", hud);
     expectClear("HUD/Race/LapBacking", lapBox);
     expectClear("controllers/pause", colliderOnScreen("controllers/pause", hud));
+    expectLabelsClear("HUD", hud);
     for (const char* label : {"HUD/Race/LapCaption", "HUD/Race/Lap"}) {
         auto& text = object(label).require<TextLabel>();
-        ScreenRect r = labelOnScreen(label, std::max<int>(1, int(text.text.size())), hud);
+        ScreenRect r = labelOnScreen(label, hud);
         // The number's box is guessed generously wide: its inked side must be inside the box.
         float inkedLeft = text.align == 2 ? r.x + r.w - r.h : r.x, inkedRight = text.align == 2 ? r.x + r.w : r.x + r.h;
         EXPECT_GE(inkedLeft, lapBox.x) << label << " inside the lap box";
