@@ -1,5 +1,5 @@
-// The UI atlas: the font's glyphs on top, then a strip with the pictures the game draws itself
-// and the rounded corner the panels and buttons are cut from.
+// The UI atlas: the font's glyphs on top, then a strip with the small pictures the game draws
+// itself and the rounded corner the panels and buttons are cut from.
 #include <cstring>
 
 #include "engine/render/RendererImpl.hpp"
@@ -45,7 +45,7 @@ bool Renderer::Impl::bakeAtlas(std::string& error) {
     };
     std::vector<std::pair<std::string, Texture>> shared;
     int x = 4;
-    for (const char* name : {"steering", "lock", "circle", "button", "white"}) {
+    for (const char* name : {"lock", "circle", "button", "white"}) {
         Image part;
         generatedImage(name, part);
         if (part.width <= 8) part = Image{32, 32, std::vector<uint8_t>(32 * 32 * 4, 255)};

@@ -49,11 +49,13 @@ void insertionSort(std::vector<T>& v, Less less) {
         for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
 }
 
-// The UI atlas: the font on top, then a strip with the generated pictures and the shapes the UI
-// draws, so that most of a screen goes out in one draw call.
-constexpr int kAtlasWidth = 1024, kAtlasHeight = 1024;
-constexpr int kFontRegionHeight = 756;
-constexpr int kStripTop = 764;
+// The UI atlas: the font on top (its glyphs take about 180 rows at the 48-pixel bake), then a
+// strip with the small pictures the UI draws itself and the rounded corner, so that most of a
+// screen goes out in one draw call. Larger pictures (the steering wheel) get textures of their
+// own when first used.
+constexpr int kAtlasWidth = 1024, kAtlasHeight = 512;
+constexpr int kFontRegionHeight = 300;
+constexpr int kStripTop = 308;
 constexpr int kRoundedCell = 64, kRoundedRadius = 16;
 
 }  // namespace render
