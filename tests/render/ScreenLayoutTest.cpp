@@ -272,6 +272,9 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
         Rgb face = at(inside(r, 0.1f, 0.5f).x, inside(r, 0.1f, 0.5f).y);
         EXPECT_TRUE(face.r > 120 && face.r > face.b + 60 && face.g > face.b) << b << " shows gold " << str(face);
     }
+    // The exit confirmation the back key opens: its panel and both answers.
+    expectClear("dialogexit/Panel", shapeOnScreen("dialogexit/Panel", *main));
+    for (const char* b : {"dialogexit/yes", "dialogexit/no"}) expectClear(b, colliderOnScreen(b, *main));
 
     // The level selection: title, back button, the fifteen levels inside their view, the
     // scrollbar and the arrows.
