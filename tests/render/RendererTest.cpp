@@ -41,6 +41,16 @@ struct Stamp : UiElement {
     }
 };
 SWIM_COMPONENT(Stamp);
+// A kind of stamp with no drawing of its own: it draws as the stamp it is.
+struct PlainStamp : Stamp {
+    static void describe(ClassBuilder<PlainStamp>& c) {
+        c.field("anchor", &PlainStamp::anchor);
+        c.field("offset", &PlainStamp::offset);
+        c.field("size", &PlainStamp::size);
+        c.field("color", &PlainStamp::color);
+    }
+};
+SWIM_COMPONENT(PlainStamp);
 struct Marker : Component {
     float radius = 1;
     static void describe(ClassBuilder<Marker>& c) { c.field("radius", &Marker::radius); }
@@ -531,7 +541,12 @@ TEST_F(RendererTest, KindsThatRegisterHowTheyDrawAreDrawnInTheirPlaceInTheFrame)
     json marker = {{"name", "Marker"},
                    {"position", {0, 0, 10}},
                    {"components", {{{"type", "Marker"}, {"radius", 1.5}}}}};
-    load({camera(), marker, canvas({stamp, hidden})});
+    json derived = element("Derived", {{"type", "PlainStamp"},
+                                       {"anchor", {1, 0}},
+                                       {"offset", {-100, 100}},
+                                       {"size", {40, 50}},
+                                       {"color", {0, 1, 1, 1}}});
+    load({camera(), marker, canvas({stamp, hidden, derived})});
     render_test::overlayOn = true;
     frame();
     // The stamp fills its rectangle (x 60..140, y 70..130 from the bottom); a disabled one shows
@@ -541,6 +556,10 @@ TEST_F(RendererTest, KindsThatRegisterHowTheyDrawAreDrawnInTheirPlaceInTheFrame)
     EXPECT_NEAR(magenta.height(), 60, 1);
     EXPECT_NEAR(magenta.x0, 60, 1);
     EXPECT_NEAR(magenta.y1, kH - 71, 1);
+    Box cyan = find([](Px p) { return p.g > 240 && p.b > 240 && p.r < 10; });
+    EXPECT_NEAR(cyan.width(), 40, 1);
+    EXPECT_NEAR(cyan.height(), 50, 1);
+    EXPECT_NEAR(cyan.cx(), kW - 100, 1);
     // The marker is a ball 3 units across, 10 units ahead: 3 / (10 tan 30°) of the half height.
     Box ball = find(greenish);
     EXPECT_NEAR(ball.height(), 125, 6);

@@ -1,6 +1,9 @@
 #include "engine/core/DrawList.hpp"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/Describe.hpp"
 
 namespace swim::engine::draw {
 
@@ -47,6 +50,8 @@ struct Tables {
     std::vector<UiKind> ui;
     std::vector<WorldKind> world;
     std::vector<std::pair<int, OverlayPainter>> overlays;  // by order, then registration
+    // Which kind each component type met so far draws as (an index, or -1 for none).
+    std::unordered_map<std::type_index, int> uiByType, worldByType;
 };
 
 // Never destroyed: registrations come from static initialisers in any order.
@@ -55,35 +60,43 @@ Tables& tables() {
     return *t;
 }
 
+template <class Kind, class... Parts>
+void add(std::vector<Kind>& kinds, std::unordered_map<std::type_index, int>& byType, std::type_index type,
+         Parts&&... parts) {
+    byType.clear();  // a new kind may change the answer for types seen before
+    for (Kind& k : kinds)
+        if (k.type == type) {
+            k = Kind{type, std::forward<Parts>(parts)...};
+            return;
+        }
+    kinds.push_back(Kind{type, std::forward<Parts>(parts)...});
+}
+
 template <class Kind>
-const Kind* find(const std::vector<Kind>& kinds, const std::type_info& type) {
-    for (const Kind& k : kinds)
-        if (k.type == type) return &k;
-    return nullptr;
+const Kind* find(const std::vector<Kind>& kinds, std::unordered_map<std::type_index, int>& byType,
+                 const Component& c) {
+    std::type_index type = typeid(c);
+    auto it = byType.find(type);
+    if (it == byType.end()) {
+        int found = -1;
+        for (size_t i = 0; i < kinds.size() && found < 0; ++i)
+            if (kinds[i].type == type) found = static_cast<int>(i);
+        for (size_t i = 0; i < kinds.size() && found < 0; ++i)
+            if (kinds[i].isA(c)) found = static_cast<int>(i);
+        it = byType.emplace(type, found).first;
+    }
+    return it->second < 0 ? nullptr : &kinds[static_cast<size_t>(it->second)];
 }
 
 }  // namespace
 
-bool registerUiKind(std::type_index type, UiDrawer draw, bool drawsWhenDisabled) {
-    auto& ui = tables().ui;
-    for (UiKind& k : ui)
-        if (k.type == type) {
-            k.draw = std::move(draw);
-            k.drawsWhenDisabled = drawsWhenDisabled;
-            return true;
-        }
-    ui.push_back({type, std::move(draw), drawsWhenDisabled});
+bool registerUiKind(std::type_index type, KindTest isA, UiDrawer draw, bool drawsWhenDisabled) {
+    add(tables().ui, tables().uiByType, type, std::move(isA), std::move(draw), drawsWhenDisabled);
     return true;
 }
 
-bool registerWorldKind(std::type_index type, WorldGatherer gather) {
-    auto& world = tables().world;
-    for (WorldKind& k : world)
-        if (k.type == type) {
-            k.gather = std::move(gather);
-            return true;
-        }
-    world.push_back({type, std::move(gather)});
+bool registerWorldKind(std::type_index type, KindTest isA, WorldGatherer gather) {
+    add(tables().world, tables().worldByType, type, std::move(isA), std::move(gather));
     return true;
 }
 
@@ -95,8 +108,8 @@ bool registerOverlay(int order, OverlayPainter paint) {
     return true;
 }
 
-const UiKind* uiKindOf(const std::type_info& type) { return find(tables().ui, type); }
-const WorldKind* worldKindOf(const std::type_info& type) { return find(tables().world, type); }
+const UiKind* uiKindOf(const Component& c) { return find(tables().ui, tables().uiByType, c); }
+const WorldKind* worldKindOf(const Component& c) { return find(tables().world, tables().worldByType, c); }
 
 void paintOverlays(ScreenList& out, float screenWidth, float screenHeight) {
     for (auto& [order, paint] : tables().overlays) paint(out, screenWidth, screenHeight);

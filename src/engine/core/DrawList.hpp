@@ -13,6 +13,7 @@
 #include <functional>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.hpp"
@@ -90,38 +91,44 @@ using UiDrawer = std::function<void(const Component&, ScreenList&)>;
 using WorldGatherer = std::function<void(Component&, const Mat4& world, SceneRecords&)>;
 using OverlayPainter = std::function<void(ScreenList&, float screenWidth, float screenHeight)>;
 
+using KindTest = std::function<bool(const Component&)>;  // "is this component one of the kind"
 struct UiKind {
     std::type_index type;
+    KindTest isA;
     UiDrawer draw;
     bool drawsWhenDisabled = false;  // (buttons show greyed while disabled)
 };
 struct WorldKind {
     std::type_index type;
+    KindTest isA;
     WorldGatherer gather;
 };
 
 // Registrations, made once from static initialisers; a later one for the same type replaces it.
-bool registerUiKind(std::type_index type, UiDrawer draw, bool drawsWhenDisabled = false);
-bool registerWorldKind(std::type_index type, WorldGatherer gather);
+bool registerUiKind(std::type_index type, KindTest isA, UiDrawer draw, bool drawsWhenDisabled = false);
+bool registerWorldKind(std::type_index type, KindTest isA, WorldGatherer gather);
 bool registerOverlay(int order, OverlayPainter paint);
 
 template <class T>
 bool registerUi(std::function<void(const T&, ScreenList&)> draw, bool drawsWhenDisabled = false) {
     return registerUiKind(
-        typeid(T), [draw = std::move(draw)](const Component& c, ScreenList& out) { draw(static_cast<const T&>(c), out); },
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        [draw = std::move(draw)](const Component& c, ScreenList& out) { draw(static_cast<const T&>(c), out); },
         drawsWhenDisabled);
 }
 template <class T>
 bool registerWorld(std::function<void(T&, const Mat4&, SceneRecords&)> gather) {
-    return registerWorldKind(typeid(T), [gather = std::move(gather)](Component& c, const Mat4& world,
-                                                                     SceneRecords& out) {
-        gather(static_cast<T&>(c), world, out);
-    });
+    return registerWorldKind(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        [gather = std::move(gather)](Component& c, const Mat4& world, SceneRecords& out) {
+            gather(static_cast<T&>(c), world, out);
+        });
 }
 
-// How a component of exactly this type draws, or null (kinds match exactly, not by base class).
-const UiKind* uiKindOf(const std::type_info& type);
-const WorldKind* worldKindOf(const std::type_info& type);
+// How a component draws, or null: the kind of its own type, else the first registered kind it
+// derives from (a button of a script's own class draws as a button). Answers are kept by type.
+const UiKind* uiKindOf(const Component& c);
+const WorldKind* worldKindOf(const Component& c);
 // Every overlay, lowest order first, for a screen of that size.
 void paintOverlays(ScreenList& out, float screenWidth, float screenHeight);
 

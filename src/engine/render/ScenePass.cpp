@@ -48,7 +48,7 @@ void Renderer::Impl::gatherObject(SceneObject& o, const Mat4& parentWorld) {
     for (const auto& owned : o.components()) {
         Component* c = owned.get();
         if (c->destroyed() || !c->enabled()) continue;
-        if (const draw::WorldKind* kind = draw::worldKindOf(typeid(*c))) kind->gather(*c, world, records);
+        if (const draw::WorldKind* kind = draw::worldKindOf(*c)) kind->gather(*c, world, records);
     }
     for (SceneObject* child : o.children()) gatherObject(*child, world);
 }

@@ -117,7 +117,7 @@ void Renderer::Impl::drawUiObject(SceneObject& o, bool isRoot) {
     for (const auto& owned : o.components()) {
         const Component* comp = owned.get();
         if (comp->destroyed()) continue;
-        const draw::UiKind* kind = draw::uiKindOf(typeid(*comp));
+        const draw::UiKind* kind = draw::uiKindOf(*comp);
         if (!kind || (!comp->enabled() && !kind->drawsWhenDisabled)) continue;
         screenItems.clear();
         kind->draw(*comp, screenItems);
