@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct Shape {
     const char* name;
     int w, h;
 };
+
+// Test names show the shape by its name.
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " (" << s.w << " x " << s.h << ")"; }
 
 const Shape kShapes[] = {
     {"4_3", 1024, 768}, {"16_10", 1280, 800}, {"16_9", 1280, 720}, {"19_5_9", 1560, 720}, {"21_9", 1680, 720},
