@@ -45,11 +45,13 @@ struct Shape {
 };
 
 // Test names show the shape by its name.
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " (" << s.w << " x " << s.h << ")"; }
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name << " (" << s.w << " x " << s.h << ")";
+}
 
 const Shape kShapes[] = {
-    {"4_3", 1024, 768}, {"16_10", 1280, 800}, {"16_9", 1280, 720}, {"19_5_9", 1560, 720}, {"21_9", 1680, 720},
-    {"5_3", 800, 480},
+    {"4_3", 1024, 768},    {"16_10", 1280, 800}, {"16_9", 1280, 720},
+    {"19_5_9", 1560, 720}, {"21_9", 1680, 720},  {"5_3", 800, 480},
 };
 
 // The player's way through the game, in seconds since start.
@@ -96,7 +98,8 @@ protected:
         options.store = store_;
         options.screenWidth = shape_.w;
         options.screenHeight = shape_.h;
-        rt_ = app::startGame(options, [this](const std::string& l) { log_ += l + "\n"; }, error);
+        rt_ = app::startGame(
+            options, [this](const std::string& l) { log_ += l + "\n"; }, error);
         ASSERT_NE(rt_, nullptr) << error;
         auto script = app::parseInputScript(kVisit, "visit");
         ASSERT_TRUE(script.ok()) << script.error;
@@ -232,7 +235,8 @@ protected:
         auto& b = object(path).require<UiButton>();
         ScreenRect r = b.screenRect();
         expectClear(path, r);
-        Rgb face{int(std::lround(b.color.r * 255)), int(std::lround(b.color.g * 255)), int(std::lround(b.color.b * 255))};
+        Rgb face{int(std::lround(b.color.r * 255)), int(std::lround(b.color.g * 255)),
+                 int(std::lround(b.color.b * 255))};
         Vec2 p = inside(r, 0.5f, 0.1f);
         EXPECT_TRUE(near(at(p.x, p.y), face, 3)) << path << " at " << p.x << "," << p.y << " " << str(at(p.x, p.y));
     }

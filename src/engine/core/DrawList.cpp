@@ -73,8 +73,7 @@ void add(std::vector<Kind>& kinds, std::unordered_map<std::type_index, int>& byT
 }
 
 template <class Kind>
-const Kind* find(const std::vector<Kind>& kinds, std::unordered_map<std::type_index, int>& byType,
-                 const Component& c) {
+const Kind* find(const std::vector<Kind>& kinds, std::unordered_map<std::type_index, int>& byType, const Component& c) {
     std::type_index type = typeid(c);
     auto it = byType.find(type);
     if (it == byType.end()) {
@@ -108,8 +107,12 @@ bool registerOverlay(int order, OverlayPainter paint) {
     return true;
 }
 
-const UiKind* uiKindOf(const Component& c) { return find(tables().ui, tables().uiByType, c); }
-const WorldKind* worldKindOf(const Component& c) { return find(tables().world, tables().worldByType, c); }
+const UiKind* uiKindOf(const Component& c) {
+    return find(tables().ui, tables().uiByType, c);
+}
+const WorldKind* worldKindOf(const Component& c) {
+    return find(tables().world, tables().worldByType, c);
+}
 
 void paintOverlays(ScreenList& out, float screenWidth, float screenHeight) {
     for (auto& [order, paint] : tables().overlays) paint(out, screenWidth, screenHeight);

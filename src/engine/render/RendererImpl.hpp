@@ -40,7 +40,9 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the picture's top
 };
 
-inline UvRect uvOf(const Texture& t) { return {t.u0, t.v0, t.u1, t.v1}; }
+inline UvRect uvOf(const Texture& t) {
+    return {t.u0, t.v0, t.u1, t.v1};
+}
 
 // Stable and without allocation, for the short lists of cameras and canvases.
 template <class T, class Less>

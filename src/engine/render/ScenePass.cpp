@@ -18,7 +18,9 @@ float determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-Vec3 originOf(const Mat4& m) { return {m.at(0, 3), m.at(1, 3), m.at(2, 3)}; }
+Vec3 originOf(const Mat4& m) {
+    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+}
 
 }  // namespace
 
