@@ -21,6 +21,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameSetup.hpp"
@@ -29,7 +30,9 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/packages/AdsDrawing.hpp"
 #include "engine/packages/AdsStandIn.hpp"
+#include "engine/render/Font.hpp"
 #include "engine/render/Renderer.hpp"
+#include "level/Missions.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -178,22 +181,37 @@ protected:
     ScreenRect shapeOnScreen(const std::string& path, const Camera& cam) {
         return boxOnScreen(object(path), {}, {1, 1, 1}, cam);
     }
-    // Where a 3D text lies, generously: up to 0.65 of the line height a character (the type's
-    // widest capitals), its lines tall, from its anchor as its alignment says.
+    // The game's typeface, as the renderer lays texts out with it.
+    static const engine::render::Font& font() {
+        static engine::render::Font* f = [] {
+            auto* font = new engine::render::Font;
+            std::vector<uint8_t> scratch(1024 * 512 * 4);
+            std::string error;
+            if (!font->bake(SWIM_FONT_FILE, 48, scratch.data(), 1024, 512, 300, error)) ADD_FAILURE() << error;
+            return font;
+        }();
+        return *f;
+    }
+    // Where a 3D text of that size and alignment lies, from its anchor: its widest line wide, its
+    // lines tall (ascent to descent), centred on the anchor up and down as the renderer draws it.
+    static ScreenRect textOnScreen(const SceneObject& o, std::string_view text, float characterSize, int align,
+                                   const Camera& cam) {
+        const engine::render::Font& f = font();
+        std::vector<engine::render::TextLine> lines;
+        f.breakLines(text, 0, lines);
+        float scale = characterSize / f.lineHeight(), widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, line.width * scale);
+        float h = (f.ascent() + f.descent()) * scale + f.lineHeight() * scale * float(lines.size() - 1);
+        float x0 = align <= 0 ? 0 : align == 1 ? -widest * 0.5f : -widest;
+        return boxOnScreen(o, {x0 + widest * 0.5f, 0, 0}, {widest, h, 0}, cam);
+    }
     static ScreenRect labelOnScreen(const SceneObject& o, const Camera& cam) {
         auto& label = o.require<TextLabel>();
-        size_t longest = 0, lines = 1, run = 0;
-        for (char ch : label.text) {
-            if (ch == '\n') {
-                ++lines;
-                run = 0;
-            } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-                longest = std::max(longest, ++run);
-            }
-        }
-        float w = std::max<size_t>(longest, 1) * 0.65f * label.characterSize, h = lines * label.characterSize;
-        float x0 = label.align == 0 ? 0 : label.align == 1 ? -w * 0.5f : -w;
-        return boxOnScreen(o, {x0 + w * 0.5f, 0, 0}, {w, h, 0}, cam);
+        return textOnScreen(o, label.text, label.characterSize, label.align, cam);
+    }
+    static bool within(const ScreenRect& inner, const ScreenRect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
     }
     ScreenRect labelOnScreen(const std::string& path, const Camera& cam) { return labelOnScreen(object(path), cam); }
     // Every shown 3D text under an object (its own included) is on the screen and clear of the banner.
@@ -320,6 +338,24 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     expectClear("HUD/TimerBacking", shapeOnScreen("HUD/TimerBacking", hud));
     expectLabelsClear("HUD", hud);
     expectLabelsClear("MD", hud);
+    // Every swimming level's briefing, typed in full, and every other text of the panel fit the
+    // briefing panel (the levels share it).
+    ScreenRect panel = shapeOnScreen("MD/Panel", hud);
+    auto& typed = object("MD/Text").require<TextLabel>();
+    for (int scene = 3; scene <= 11; ++scene) {
+        std::string briefing = Missions::briefingFor(scene);
+        EXPECT_TRUE(within(textOnScreen(object("MD/Text"), briefing, typed.characterSize, typed.align, hud), panel))
+            << "the briefing of scene " << scene << " \"" << briefing << "\" inside its panel";
+    }
+    std::function<void(const SceneObject&)> inPanel = [&](const SceneObject& o) {
+        if (!o.activeInTree()) return;
+        if (auto* label = o.get<TextLabel>(); label && !label->text.empty() && o.path() != "MD/Text") {
+            EXPECT_TRUE(within(labelOnScreen(o, hud), panel))
+                << o.path() << " \"" << label->text << "\" inside the panel";
+        }
+        for (const SceneObject* child : o.children()) inPanel(*child);
+    };
+    inPanel(object("MD"));
     for (const char* label : {"HUD/Reward", "HUD/Cash"}) {
         auto& text = object(label).require<TextLabel>();
         ASSERT_FALSE(text.text.empty()) << label;
@@ -337,16 +373,19 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     expectClear("HUD/Race/LapBacking", lapBox);
     expectClear("controllers/pause", colliderOnScreen("controllers/pause", hud));
     expectLabelsClear("HUD", hud);
+    // The lap's caption and number fit their box, also with two digits.
     for (const char* label : {"HUD/Race/LapCaption", "HUD/Race/Lap"}) {
         auto& text = object(label).require<TextLabel>();
-        ScreenRect r = labelOnScreen(label, hud);
-        // The number's box is guessed generously wide: its inked side must be inside the box.
-        float inkedLeft = text.align == 2 ? r.x + r.w - r.h : r.x, inkedRight = text.align == 2 ? r.x + r.w : r.x + r.h;
-        EXPECT_GE(inkedLeft, lapBox.x) << label << " inside the lap box";
-        EXPECT_LE(inkedRight, lapBox.x + lapBox.w) << label << " inside the lap box";
-        EXPECT_GE(r.y, lapBox.y) << label;
-        EXPECT_LE(r.y + r.h, lapBox.y + lapBox.h) << label;
+        for (std::string shown : {text.text, std::string("88")}) {
+            ScreenRect r = textOnScreen(object(label), shown, text.characterSize, text.align, hud);
+            EXPECT_TRUE(within(r, lapBox)) << label << " \"" << shown << "\" inside the lap box";
+            if (label == std::string("HUD/Race/LapCaption")) break;
+        }
     }
+    ScreenRect caption = labelOnScreen("HUD/Race/LapCaption", hud);
+    ScreenRect number =
+        textOnScreen(object("HUD/Race/Lap"), "88", object("HUD/Race/Lap").require<TextLabel>().characterSize, 2, hud);
+    EXPECT_LT(caption.x + caption.w, number.x) << "\"LAP\" and a two-digit number stay apart";
     // Above the lap's letters and along the board's right edge nothing but the box shows.
     expectPlain("the lap box", {lapBox.x + 3, lapBox.y + lapBox.h * 0.85f, lapBox.w - 6, lapBox.h * 0.1f});
     ScreenRect board = shapeOnScreen("HUD/Race/Board/Backing", hud);
