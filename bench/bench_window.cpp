@@ -1,7 +1,7 @@
-// Frames of the main menu and the level selection in a real window (run it under Xvfb, where
-// Mesa draws in software): frames per second, CPU time per frame, time from start to the first
-// drawn frame and peak memory. Each screen runs in a process of its own so that its peak memory
-// and start-up are its own.
+// Frames of the main menu, the level selection and level 1 with its briefing and HUD in a real
+// window (run it under Xvfb, where Mesa draws in software): frames per second, CPU time per
+// frame, time from start to the first drawn frame and peak memory. Each screen runs in a process
+// of its own so that its peak memory and start-up are its own.
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench_window
 #include <sys/resource.h>
@@ -76,7 +76,7 @@ int runScreen(int scene, int frames) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("RESULT screen=%s frames=%d fps=%.1f cpu_ms_per_frame=%.3f first_frame_ms=%.1f peak_mb=%.1f\n",
-                scene == 0 ? "main_menu" : "level_selection", frames, frames / wall, cpu * 1000.0 / frames,
+                scene == 0 ? "main_menu" : scene == 2 ? "level_selection" : "level_1", frames, frames / wall, cpu * 1000.0 / frames,
                 firstFrame * 1000.0, static_cast<double>(ru.ru_maxrss) / 1024.0);
     std::printf("  start-up: window %.1f ms, drawing layer %.1f ms, game and scene %.1f ms, first frame %.1f ms\n",
                 windowAt * 1000.0, (rendererAt - windowAt) * 1000.0, (gameAt - rendererAt) * 1000.0,
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (argc >= 3) return runScreen(std::atoi(argv[1]), std::atoi(argv[2]));
     if (argc == 2) frames = std::atoi(argv[1]);
     int status = 0;
-    for (int scene : {0, 2}) {
+    for (int scene : {0, 2, 3}) {
         pid_t pid = ::fork();
         if (pid == 0) {
             std::string s = std::to_string(scene), f = std::to_string(frames);

@@ -20,6 +20,9 @@ public:
     float depth = 0;                // drawing order: higher draws later, on top
     Color background{0.2f, 0.35f, 0.55f, 1};
     bool clearDepthOnly = false;
+    // The narrowest screen shape (width over height) whose whole width the view keeps: on a
+    // narrower screen the view grows taller instead of losing its sides. 0: the height is kept.
+    float minAspect = 0;
 
     static void describe(ClassBuilder<Camera>& c);
 

@@ -16,7 +16,8 @@ struct ScreenRect {
 };
 
 // The root of a screen-space UI. Lengths of its elements are in reference pixels of a
-// referenceWidth x referenceHeight screen, scaled by the screen height over referenceHeight.
+// referenceWidth x referenceHeight screen, scaled by the screen height over referenceHeight, or
+// by the width over referenceWidth where that is smaller: the reference screen always fits.
 class Canvas : public Component {
 public:
     float referenceWidth = 800;

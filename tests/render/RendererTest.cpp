@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DrawList.hpp"
 #include "engine/core/GuiPass.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/packages/AdsStandIn.hpp"
@@ -26,6 +27,51 @@
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/packages/Ads.hpp"
+
+// Kinds that exist only in these tests, to show that a new kind draws by registering, without
+// a line in the renderer: a UI stamp, a world marker and an overlay.
+namespace swim::render_test {
+struct Stamp : UiElement {
+    Color color{1, 0, 1, 1};
+    static void describe(ClassBuilder<Stamp>& c) {
+        c.field("anchor", &Stamp::anchor);
+        c.field("offset", &Stamp::offset);
+        c.field("size", &Stamp::size);
+        c.field("color", &Stamp::color);
+    }
+};
+SWIM_COMPONENT(Stamp);
+// A kind of stamp with no drawing of its own: it draws as the stamp it is.
+struct PlainStamp : Stamp {
+    static void describe(ClassBuilder<PlainStamp>& c) {
+        c.field("anchor", &PlainStamp::anchor);
+        c.field("offset", &PlainStamp::offset);
+        c.field("size", &PlainStamp::size);
+        c.field("color", &PlainStamp::color);
+    }
+};
+SWIM_COMPONENT(PlainStamp);
+struct Marker : Component {
+    float radius = 1;
+    static void describe(ClassBuilder<Marker>& c) { c.field("radius", &Marker::radius); }
+};
+SWIM_COMPONENT(Marker);
+
+bool overlayOn = false;
+[[maybe_unused]] const bool kStamp = engine::draw::registerUi<Stamp>(
+    [](const Stamp& s, engine::draw::ScreenList& out) { out.rect(s.screenRect(), s.color); });
+// A marker shows as a green ball of its radius.
+[[maybe_unused]] const bool kMarker =
+    engine::draw::registerWorld<Marker>([](Marker& m, const Mat4& world, engine::draw::SceneRecords& out) {
+        float d = 2 * m.radius;
+        out.shapes.push_back({"sphere", world * Mat4::trs({}, {}, {d, d, d}), {0, 1, 0, 1}, &m});
+    });
+// Between the banner and the interstitial: a yellow bar along the bottom of the screen.
+[[maybe_unused]] const bool kOverlay =
+    engine::draw::registerOverlay(150, [](engine::draw::ScreenList& out, float w, float) {
+        if (overlayOn) out.rect({0, 0, w, 40}, {1, 1, 0, 1});
+    });
+}  // namespace swim::render_test
 
 namespace swim::engine {
 namespace {
@@ -487,6 +533,49 @@ TEST_F(RendererTest, GuiTexturesUseTopLeftPixelsAndTurnClockwiseAboutTheirPivot)
     EXPECT_NEAR(bar.x1, 119, 2);
     EXPECT_NEAR(bar.y0, 120, 2);
     EXPECT_NEAR(bar.y1, 319, 2);
+}
+
+TEST_F(RendererTest, KindsThatRegisterHowTheyDrawAreDrawnInTheirPlaceInTheFrame) {
+    json stamp = element("Stamp", {{"type", "Stamp"}, {"anchor", {0, 0}}, {"offset", {100, 100}}, {"size", {80, 60}}});
+    json hidden = element("Off", {{"type", "Stamp"}, {"enabled", false}, {"anchor", {1, 1}}, {"offset", {-60, -60}}});
+    json marker = {{"name", "Marker"},
+                   {"position", {0, 0, 10}},
+                   {"components", {{{"type", "Marker"}, {"radius", 1.5}}}}};
+    json derived = element("Derived", {{"type", "PlainStamp"},
+                                       {"anchor", {1, 0}},
+                                       {"offset", {-100, 100}},
+                                       {"size", {40, 50}},
+                                       {"color", {0, 1, 1, 1}}});
+    load({camera(), marker, canvas({stamp, hidden, derived})});
+    render_test::overlayOn = true;
+    frame();
+    // The stamp fills its rectangle (x 60..140, y 70..130 from the bottom); a disabled one shows
+    // nothing.
+    Box magenta = find([](Px p) { return p.r > 240 && p.b > 240 && p.g < 10; });
+    EXPECT_NEAR(magenta.width(), 80, 1);
+    EXPECT_NEAR(magenta.height(), 60, 1);
+    EXPECT_NEAR(magenta.x0, 60, 1);
+    EXPECT_NEAR(magenta.y1, kH - 71, 1);
+    Box cyan = find([](Px p) { return p.g > 240 && p.b > 240 && p.r < 10; });
+    EXPECT_NEAR(cyan.width(), 40, 1);
+    EXPECT_NEAR(cyan.height(), 50, 1);
+    EXPECT_NEAR(cyan.cx(), kW - 100, 1);
+    // The marker is a ball 3 units across, 10 units ahead: 3 / (10 tan 30°) of the half height.
+    Box ball = find(greenish);
+    EXPECT_NEAR(ball.height(), 125, 6);
+    EXPECT_NEAR(ball.cx(), kW / 2.0f, 2);
+    // The overlay lies over the scene and the UI; an interstitial lies over it.
+    Box bar = find(yellowish, 0, kH - 40, kW, kH);
+    EXPECT_EQ(bar.count, kW * 40);
+    ads::FullScreenAd ad("test-interstitial");
+    ad.loadAd({});
+    ads_standin::tick(rt_->unscaledNow() + 1);
+    ad.show();
+    frame();
+    render_test::overlayOn = false;
+    EXPECT_EQ(find(yellowish).count, 0);
+    EXPECT_EQ(find(greenish).count, 0);
+    ad.destroy();
 }
 
 TEST_F(RendererTest, InterstitialPlaceholderCoversTheWholeScreen) {

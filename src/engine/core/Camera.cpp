@@ -17,17 +17,23 @@ void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("depth", &Camera::depth);
     c.field("background", &Camera::background);
     c.field("clearDepthOnly", &Camera::clearDepthOnly);
+    c.field("minAspect", &Camera::minAspect);
 }
 SWIM_COMPONENT(Camera);
 
 namespace {
+// tanHalf and halfHeight: the half height of the view at unit distance (perspective) and in
+// world units (orthographic), grown where the screen is narrower than the camera's minAspect.
 struct View {
-    float w, h, aspect, tanHalf;
+    float w, h, aspect, tanHalf, halfHeight;
+    bool grown;
 };
 View view(const Camera& c) {
     float w = static_cast<float>(std::max(1, device::screenWidth()));
     float h = static_cast<float>(std::max(1, device::screenHeight()));
-    return {w, h, w / h, std::tan(c.fieldOfView * kDeg2Rad * 0.5f)};
+    float aspect = w / h;
+    float grow = c.minAspect > aspect && std::isfinite(c.minAspect) ? c.minAspect / aspect : 1.0f;
+    return {w, h, aspect, std::tan(c.fieldOfView * kDeg2Rad * 0.5f) * grow, c.orthoHalfHeight * grow, grow != 1.0f};
 }
 }  // namespace
 
@@ -39,7 +45,7 @@ Ray Camera::rayThroughScreenPoint(Vec2 screen) const {
     Quat rot = t.rotation();
     Vec3 pos = t.position();
     if (orthographic) {
-        Vec3 local{nx * orthoHalfHeight * v.aspect, ny * orthoHalfHeight, nearClip};
+        Vec3 local{nx * v.halfHeight * v.aspect, ny * v.halfHeight, nearClip};
         return {pos + rot * local, rot * Vec3{0, 0, 1}};
     }
     Vec3 dirLocal = Vec3{nx * v.tanHalf * v.aspect, ny * v.tanHalf, 1.0f};
@@ -53,8 +59,8 @@ Vec3 Camera::screenPointOf(Vec3 world) const {
     Vec3 local = t.rotation().inverse() * (world - t.position());
     float sx, sy;
     if (orthographic) {
-        sx = local.x / (orthoHalfHeight * v.aspect);
-        sy = local.y / orthoHalfHeight;
+        sx = local.x / (v.halfHeight * v.aspect);
+        sy = local.y / v.halfHeight;
     } else {
         float z = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
         sx = local.x / (z * v.tanHalf * v.aspect);
@@ -69,7 +75,7 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     float ny = 2.0f * screen.y / v.h - 1.0f;
     Vec3 local;
     if (orthographic)
-        local = {nx * orthoHalfHeight * v.aspect, ny * orthoHalfHeight, screen.z};
+        local = {nx * v.halfHeight * v.aspect, ny * v.halfHeight, screen.z};
     else
         local = {nx * v.tanHalf * v.aspect * screen.z, ny * v.tanHalf * screen.z, screen.z};
     const Transform& t = transform();
@@ -83,8 +89,9 @@ Mat4 Camera::viewMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
     View v = view(*this);
-    if (orthographic) return Mat4::orthographic(orthoHalfHeight, v.aspect, nearClip, farClip);
-    return Mat4::perspective(fieldOfView, v.aspect, nearClip, farClip);
+    if (orthographic) return Mat4::orthographic(v.halfHeight, v.aspect, nearClip, farClip);
+    float fov = v.grown ? 2.0f * std::atan(v.tanHalf) * kRad2Deg : fieldOfView;
+    return Mat4::perspective(fov, v.aspect, nearClip, farClip);
 }
 
 Camera* Camera::main() {

@@ -18,9 +18,15 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
 }
 SWIM_COMPONENT(Canvas);
 
+// The reference screen always fits: scaled by the height, unless the screen is narrower than the
+// reference's shape (4:3, 16:10), where the width decides and the canvas gains height instead.
 float Canvas::scaleFactor() const {
+    float w = static_cast<float>(device::screenWidth());
     float h = static_cast<float>(device::screenHeight());
-    return referenceHeight > 0 ? h / referenceHeight : 1.0f;
+    if (referenceHeight <= 0) return 1.0f;
+    float s = h / referenceHeight;
+    if (referenceWidth > 0) s = std::min(s, w / referenceWidth);
+    return s;
 }
 
 namespace {

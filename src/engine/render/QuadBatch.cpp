@@ -106,6 +106,7 @@ void QuadBatch::flush() {
     glActiveTexture(GL_TEXTURE0);
     unsigned program = 0;
     size_t firstQuad = 0;
+    const bool sampled = layered_ && screenSampler_ != 0;
     for (int r = 0; r < runCount_; ++r) {
         const Run& run = runs_[r];
         unsigned want = run.texture ? textured_ : plain_;
@@ -113,7 +114,10 @@ void QuadBatch::flush() {
             glUseProgram(want);
             program = want;
         }
-        if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+        if (run.texture) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            if (sampled) glBindSampler(0, run.texture == screenTexture_ ? screenSampler_ : 0);
+        }
         if (run.opaque) glDisable(GL_BLEND);
         size_t quads = run.vertices.size() / 4;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
@@ -122,6 +126,7 @@ void QuadBatch::flush() {
         firstQuad += quads;
         ++drawCalls_;
     }
+    if (sampled) glBindSampler(0, 0);
     runCount_ = 0;
     placed_.clear();
     quadCount_ = 0;

@@ -34,6 +34,13 @@ public:
         textured_ = textured;
         plain_ = plain;
     }
+    // Layered runs of this texture sample it through this sampler: the UI atlas is drawn on the
+    // screen near the size it was baked at, where plain bilinear filtering looks as good as
+    // mipmaps and costs half as much on a software rasteriser. 0: the texture's own filtering.
+    void setScreenSampler(unsigned texture, unsigned sampler) {
+        screenTexture_ = texture;
+        screenSampler_ = sampler;
+    }
     // Draws what has gathered, then switches mode.
     void setLayered(bool on);
     // Corners in order bottom-left, bottom-right, top-right, top-left as seen by the viewer.
@@ -58,6 +65,7 @@ private:
 
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned textured_ = 0, plain_ = 0;
+    unsigned screenTexture_ = 0, screenSampler_ = 0;
     bool layered_ = false;
     std::vector<Run> runs_;  // the first runCount_ are in use; the rest keep their storage
     int runCount_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Draws scenes with OpenGL 3.3 core (keeping to what OpenGL ES 3.0 also has): every enabled camera
 // by depth, meshes with colours and simple lighting, sprites, 3D text labels, the UI canvases
-// scaled with the screen, then the immediate-mode pass's textures and the advertising
-// placeholders. Needs a current GL context of the screen's size, from creation to destruction.
+// scaled with the screen, then the immediate-mode pass's textures and the registered overlays.
+// What each kind of component shows it says itself, through the records of
+// engine/core/DrawList.hpp; the renderer knows no package. Needs a current GL context of the
+// screen's size, from creation to destruction.
 #include <cstdint>
 #include <memory>
 #include <string>

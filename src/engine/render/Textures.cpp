@@ -158,6 +158,26 @@ bool loadImageFile(const std::string& path, Image& out) {
     return true;
 }
 
+Image halvedImage(const Image& in) {
+    Image out;
+    out.width = std::max(1, in.width / 2);
+    out.height = std::max(1, in.height / 2);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    auto at = [&](int x, int y, int k) {
+        x = std::min(x, in.width - 1);
+        y = std::min(y, in.height - 1);
+        return static_cast<unsigned>(in.rgba[(static_cast<size_t>(y) * in.width + x) * 4 + k]);
+    };
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int k = 0; k < 4; ++k) {
+                unsigned sum = at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) + at(2 * x, 2 * y + 1, k) +
+                               at(2 * x + 1, 2 * y + 1, k);
+                out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + k] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 Texture uploadTexture(const Image& image, bool nearest) {
     Texture t{0, image.width, image.height};
     glGenTextures(1, &t.id);
@@ -171,7 +191,16 @@ Texture uploadTexture(const Image& image, bool nearest) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller pictures are made here rather than by glGenerateMipmap: a software
+        // rasteriser draws those with shaders it first has to compile, which made the first
+        // picture of the game wait about 80 ms for a 1024 x 1024 atlas.
+        Image level = halvedImage(image);
+        for (int n = 1;; ++n) {
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
+            if (level.width == 1 && level.height == 1) break;
+            level = halvedImage(level);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
@@ -195,9 +224,10 @@ void TextureLibrary::clear() {
     shared_.clear();
 }
 
-const Texture& TextureLibrary::get(const std::string& name) {
-    auto it = byName_.find(name);
+const Texture& TextureLibrary::get(std::string_view nameView) {
+    auto it = byName_.find(nameView);
     if (it != byName_.end()) return it->second;
+    std::string name(nameView);
 
     // An image file wins over the picture of the same name the game draws itself.
     const std::string& key = name.empty() ? std::string("white") : name;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Texture {
     bool owned = true;  // false for regions of a texture someone else keeps
 };
 
+// The next mipmap level: half the size, rounded down (a side of one pixel stays one), each pixel
+// the mean of the four it covers.
+Image halvedImage(const Image& in);
 // Uploads a picture with mipmaps (or sharp pixels when `nearest`).
 Texture uploadTexture(const Image& image, bool nearest = false);
 
@@ -61,14 +65,19 @@ public:
     TextureLibrary& operator=(const TextureLibrary&) = delete;
 
     // The texture of that name, made on first use.
-    const Texture& get(const std::string& name);
+    const Texture& get(std::string_view name);
     // A generated picture already placed in a shared texture (the UI atlas), used for that name
     // unless an image file of the name exists.
     void addShared(const std::string& name, const Texture& region);
     void clear();
 
 private:
-    std::unordered_map<std::string, Texture> byName_;
+    // Looked up by views of names, without making a string each time.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::string, Texture> shared_;
 };
 

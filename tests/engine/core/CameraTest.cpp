@@ -40,6 +40,10 @@ const CameraSetup kSetups[] = {
     {"orthographic", R"("orthographic": true, "orthoHalfHeight": 5)", {0, 0, -5}, {0, 0, 0}},
     {"orthographic turned", R"("orthographic": true, "orthoHalfHeight": 12, "nearClip": 0.5)", {5, 8, -3},
      {30, 45, 10}},
+    {"perspective keeping a 5:3 width on 4:3", R"("fieldOfView": 60, "minAspect": 1.6667)", {1, 2, 3}, {10, 20, 0},
+     1024, 768},
+    {"orthographic keeping a 5:3 width on 4:3", R"("orthographic": true, "orthoHalfHeight": 5, "minAspect": 1.6667)",
+     {0, 0, -5}, {0, 0, 0}, 1024, 768},
 };
 
 std::string vec(Vec3 v) {
@@ -98,6 +102,45 @@ TEST(CoreCamera, ScreenPointsAndRaysRoundTrip) {
             Vec3 o = cam->screenPointOf(ray.origin);
             EXPECT_NEAR(o.z, cam->nearClip, 1e-3f);
         }
+    }
+}
+
+// A camera with a least shape keeps the width of its view on narrower screens (it grows taller)
+// and its height on wider ones; its drawing matrix agrees with its screen points.
+TEST(CoreCamera, AViewWithALeastShapeKeepsItsWidthOnNarrowerScreens) {
+    struct Case {
+        const char* name;
+        std::string camera;
+        int w, h;
+        float halfWidth, halfHeight;  // of the view, 10 units ahead
+    };
+    const float t = std::tan(30.0f * swim::kDeg2Rad) * 10;  // half height at 60 degrees
+    const Case cases[] = {
+        {"perspective, its own shape", R"("fieldOfView": 60, "minAspect": 1.6667)", 800, 480, t * 800 / 480, t},
+        {"perspective, 4:3", R"("fieldOfView": 60, "minAspect": 1.6667)", 1024, 768, t * 1.6667f, t * 1.6667f * 0.75f},
+        {"perspective, 16:10", R"("fieldOfView": 60, "minAspect": 1.6667)", 1280, 800, t * 1.6667f, t * 1.6667f / 1.6f},
+        {"perspective, 21:9", R"("fieldOfView": 60, "minAspect": 1.6667)", 2520, 1080, t * 2520 / 1080, t},
+        {"perspective without a least shape, 4:3", R"("fieldOfView": 60)", 1024, 768, t * 1024 / 768, t},
+        {"orthographic, 4:3", R"("orthographic": true, "orthoHalfHeight": 5, "minAspect": 1.6667)", 1024, 768,
+         5 * 1.6667f, 5 * 1.6667f * 0.75f},
+        {"orthographic, 16:9", R"("orthographic": true, "orthoHalfHeight": 5, "minAspect": 1.6667)", 1920, 1080,
+         5 * 1920.0f / 1080, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = startCameraGame({c.name, c.camera, {0, 0, 0}, {0, 0, 0}, c.w, c.h});
+        swim::Camera* cam = swim::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        Vec3 corner = cam->screenToWorldPoint({float(c.w), float(c.h), 10});
+        EXPECT_NEAR(corner.x, c.halfWidth, 2e-3f * c.halfWidth);
+        EXPECT_NEAR(corner.y, c.halfHeight, 2e-3f * c.halfHeight);
+        // The matrix the renderer draws with puts that corner at the corner of the picture.
+        swim::Mat4 m = cam->projectionMatrix() * cam->viewMatrix();
+        float clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = m.at(row, 0) * corner.x + m.at(row, 1) * corner.y + m.at(row, 2) * corner.z + m.at(row, 3);
+        EXPECT_NEAR(clip[0] / clip[3], 1.0f, 1e-3f);
+        EXPECT_NEAR(clip[1] / clip[3], 1.0f, 1e-3f);
     }
 }
 

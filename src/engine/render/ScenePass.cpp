@@ -1,0 +1,216 @@
+// The world: the scene gathered into records by the registered kinds, then drawn from every
+// enabled camera by depth, each camera starting with fresh depth so that a later one (the HUD)
+// lies over everything drawn before it.
+#include "engine/render/RendererImpl.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace swim::engine {
+
+using namespace render;
+
+namespace {
+
+float determinant3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+Vec3 originOf(const Mat4& m) {
+    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Gathering
+
+void Renderer::Impl::gather(Scene& scene) {
+    records.clear();
+    Mat4 identity;
+    for (const auto& root : scene.roots()) gatherObject(*root, identity);
+    // Shape names to the drawn shapes, once a frame; an unknown name is reported once.
+    shapeKinds.clear();
+    for (const draw::WorldShape& s : records.shapes) {
+        bool known = true;
+        shapeKinds.push_back(shapeKind(s.shape, &known));
+        if (!known && warnedShapes.emplace(s.shape).second) {
+            std::string where = s.source ? " on \"" + s.source->object().path() + "\"" : "";
+            logTagged("render", "unknown shape \"" + std::string(s.shape) + "\"" + where + "; drawn as a box");
+        }
+    }
+}
+
+void Renderer::Impl::gatherObject(SceneObject& o, const Mat4& parentWorld) {
+    if (o.destroyed() || !o.activeSelf()) return;
+    const Transform& t = o.transform();
+    Mat4 world = parentWorld * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const draw::WorldKind* kind = draw::worldKindOf(*c)) kind->gather(*c, world, records);
+    }
+    for (SceneObject* child : o.children()) gatherObject(*child, world);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs
+
+void Renderer::Impl::useLit() {
+    if (current == Program::Lit) return;
+    batch.flush();
+    glUseProgram(programs.lit);
+    meshes.bind();
+    current = Program::Lit;
+}
+
+void Renderer::Impl::useQuads(const Mat4& matrix) {
+    if (current == Program::Quad && quadMatrix == &matrix) return;
+    batch.flush();
+    glUseProgram(programs.plain);
+    glUniformMatrix4fv(programs.plainMvp, 1, GL_FALSE, matrix.m);
+    glUseProgram(programs.quad);
+    glUniformMatrix4fv(programs.quadMvp, 1, GL_FALSE, matrix.m);
+    current = Program::Quad;
+    quadMatrix = &matrix;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cameras
+
+void Renderer::Impl::drawCameras() {
+    // Sorts keep scene order among equals; gathered lists are short, and these sorts allocate
+    // nothing (std::stable_sort may).
+    auto& cameras = records.cameras;
+    insertionSort(cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    Color bg{0, 0, 0, 1};
+    if (!cameras.empty() && !cameras.front()->clearDepthOnly) bg = cameras.front()->background;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    batch.setLayered(false);
+    for (size_t i = 0; i < cameras.size(); ++i) drawCamera(*cameras[i], i == 0);
+}
+
+void Renderer::Impl::drawMesh(size_t index, const Mat4& viewProjection) {
+    const draw::WorldShape& item = records.shapes[index];
+    Mat4 mvp = viewProjection * item.model;
+    Mat4 inv = item.model.inverse();
+    float normal[9];
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) normal[col * 3 + row] = inv.at(col, row);  // inverse transpose
+    const Color& c = item.color;
+    glUniformMatrix4fv(programs.litMvp, 1, GL_FALSE, mvp.m);
+    glUniformMatrix3fv(programs.litNormal, 1, GL_FALSE, normal);
+    glUniform4f(programs.litColor, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
+    bool mirrored = determinant3(item.model) < 0;
+    if (mirrored) glFrontFace(GL_CW);
+    meshes.draw(shapeKinds[index]);
+    if (mirrored) glFrontFace(GL_CCW);
+    ++meshDrawCalls;
+}
+
+void Renderer::Impl::addSprite(const draw::WorldSprite& s) {
+    GLuint tex = 0;  // plain colour
+    UvRect uv = white;
+    if (!s.picture.empty()) {
+        const Texture& t = textures.get(s.picture);
+        tex = t.id;
+        uv = uvOf(t);
+    }
+    float hw = s.size.x * 0.5f, hh = s.size.y * 0.5f;
+    Rgba8 c = premultiplied(s.color);
+    Vec3 p[4] = {s.model.transformPoint({-hw, -hh, 0}), s.model.transformPoint({hw, -hh, 0}),
+                 s.model.transformPoint({hw, hh, 0}), s.model.transformPoint({-hw, hh, 0})};
+    QuadVertex q[4] = {{p[0].x, p[0].y, p[0].z, uv.u0, uv.v1, c.r, c.g, c.b, c.a},
+                       {p[1].x, p[1].y, p[1].z, uv.u1, uv.v1, c.r, c.g, c.b, c.a},
+                       {p[2].x, p[2].y, p[2].z, uv.u1, uv.v0, c.r, c.g, c.b, c.a},
+                       {p[3].x, p[3].y, p[3].z, uv.u0, uv.v0, c.r, c.g, c.b, c.a}};
+    batch.add(tex, q);
+}
+
+void Renderer::Impl::addLabel(const draw::WorldText& label) {
+    // A line is characterSize tall in the object's units.
+    float scale = label.characterSize / font.lineHeight();
+    Rgba8 c = premultiplied(label.color);
+    const Mat4& m = label.model;
+    layoutText(label.text, scale, label.align, 0, 0, 0, 0, false,
+               [&](float x0, float y0, float x1, float y1, const Glyph& g) {
+                   Vec3 p[4] = {m.transformPoint({x0, y0, 0}), m.transformPoint({x1, y0, 0}),
+                                m.transformPoint({x1, y1, 0}), m.transformPoint({x0, y1, 0})};
+                   QuadVertex q[4] = {{p[0].x, p[0].y, p[0].z, g.u0, g.v1, c.r, c.g, c.b, c.a},
+                                      {p[1].x, p[1].y, p[1].z, g.u1, g.v1, c.r, c.g, c.b, c.a},
+                                      {p[2].x, p[2].y, p[2].z, g.u1, g.v0, c.r, c.g, c.b, c.a},
+                                      {p[3].x, p[3].y, p[3].z, g.u0, g.v0, c.r, c.g, c.b, c.a}};
+                   batch.add(atlas.id, q);
+               });
+}
+
+void Renderer::Impl::drawCamera(Camera& cam, bool first) {
+    if (!first) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    Mat4 viewProjection = cam.projectionMatrix() * cam.viewMatrix();
+    Vec3 eye = cam.transform().position();
+    Vec3 forward = cam.transform().forward();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+
+    // Opaque shapes first, writing depth.
+    blended.clear();
+    for (size_t i = 0; i < records.shapes.size(); ++i) {
+        const draw::WorldShape& m = records.shapes[i];
+        if (m.color.a < 0.999f) {
+            blended.push_back({Kind::Mesh, i, 0, dot(originOf(m.model) - eye, forward)});
+            continue;
+        }
+        useLit();
+        drawMesh(i, viewProjection);
+    }
+    for (size_t i = 0; i < records.sprites.size(); ++i) {
+        const draw::WorldSprite& s = records.sprites[i];
+        blended.push_back({Kind::Sprite, i, s.order, dot(originOf(s.model) - eye, forward)});
+    }
+    for (size_t i = 0; i < records.texts.size(); ++i)
+        blended.push_back({Kind::Label, i, 0, dot(originOf(records.texts[i].model) - eye, forward)});
+    if (blended.empty()) return;
+
+    // Then see-through things: by order, then from far to near, testing depth without writing it.
+    for (size_t i = 0; i < blended.size(); ++i) blended[i].sequence = i;
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.sequence < b.sequence;
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Blended& b : blended) {
+        if (b.kind == Kind::Mesh) {
+            useLit();
+            glEnable(GL_CULL_FACE);
+            drawMesh(b.index, viewProjection);
+            continue;
+        }
+        useQuads(viewProjection);
+        glDisable(GL_CULL_FACE);
+        if (b.kind == Kind::Sprite)
+            addSprite(records.sprites[b.index]);
+        else
+            addLabel(records.texts[b.index]);
+    }
+    batch.flush();
+    current = Program::None;  // the view-projection matrix lives on this stack frame
+    quadMatrix = nullptr;
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace swim::engine
