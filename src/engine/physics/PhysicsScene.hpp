@@ -48,6 +48,9 @@ public:
 
     PhysicsWorld* world() { return world_.get(); }
     static PhysicsScene* current();
+    // The world's body for a collider, rigid body or character controller; 0 while it has none
+    // (not live, or a rigid body without colliders).
+    BodyId bodyOf(const Component& component) const;
 
 private:
     struct ColliderEntry {
@@ -82,11 +85,22 @@ private:
     };
 
     static uint64_t ownerKey(const Component& c) { return (uint64_t(c.generation()) << 32) | c.slot(); }
+    // How many colliders, rigid bodies and controllers each scene object has in the world, by
+    // the object's slot: objects without any are passed over when they move.
+    struct Tally {
+        uint32_t generation = 0;
+        uint32_t count = 0;
+    };
+    void countIn(const ObjectRef& object);
+    void countOut(const ObjectRef& object);
+    bool hasRecords(const SceneObject& o) const;
+    void clearRecords();
     bool resolve(uint64_t owner, Side& out) const;
     void deliver(const TriggerEvent& e);
     void writeBack();
     void refreshSettings();
     void markMoved(SceneObject& o);
+    void markRecordsMoved(SceneObject& o);
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
@@ -103,6 +117,7 @@ private:
     std::unordered_map<uint64_t, RigidEntry> rigids_;
     std::unordered_map<uint64_t, ControllerEntry> controllers_;
     std::vector<uint64_t> dirty_;
+    std::vector<Tally> tally_;
     SceneObject* writing_ = nullptr;  // the object whose pose the physics layer is setting
     // Reused between calls so steps and moves do not allocate.
     std::vector<TriggerEvent> events_;
