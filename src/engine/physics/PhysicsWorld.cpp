@@ -39,9 +39,15 @@ void PhysicsWorld::Impl::addToWorld(Body& body) {
             break;
     }
     if (body.rigid) applyGravity(body);  // adding a body hands it the world's gravity
+    if (body.kind != BodyKind::Static) ++movableInWorld;
+    raysJoin(body);
 }
 
-void PhysicsWorld::Impl::removeFromWorld(Body& body) { world.removeRigidBody(body.object.get()); }
+void PhysicsWorld::Impl::removeFromWorld(Body& body) {
+    world.removeRigidBody(body.object.get());
+    if (body.kind != BodyKind::Static) --movableInWorld;
+    raysLeave(body);
+}
 
 void PhysicsWorld::Impl::forgetPairs(Body& body) {
     if (body.enabled && body.object->getBroadphaseHandle())
@@ -142,7 +148,10 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
         if (body->motion) body->motion->setWorldTransform(transform);
     }
     // Rays right after a move must see the new place, and sleeping scenery is skipped by the step.
-    if (body->enabled) m.world.updateSingleAabb(body->object.get());
+    if (body->enabled) {
+        m.world.updateSingleAabb(body->object.get());
+        if (body->kind == BodyKind::Static) m.raysSceneryMoved(*body);
+    }
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
@@ -174,6 +183,15 @@ std::optional<BodyKind> PhysicsWorld::kind(BodyId id) const {
 
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
+    ++m.stepCount;
+    // Scenery alone has nothing to move and nothing to report: pairs of static bodies are never
+    // tested, so with no other body (and no overlap left to end) the step would change nothing.
+    if (m.movableInWorld == 0 && m.previousPairs.empty()) {
+        m.moved.clear();
+        m.events.clear();
+        m.raysAfterStep();
+        return;
+    }
     if (std::isfinite(dt) && dt >= kMinStep)
         m.world.stepSimulation(dt, 0);  // exactly one step of dt; the game runs the fixed clock
     else
@@ -181,6 +199,7 @@ void PhysicsWorld::step(float dt) {
     m.collectMovedBodies();
     m.gatherTriggerPairs();
     m.diffTriggerPairs();
+    m.raysAfterStep();
 }
 
 const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->events; }

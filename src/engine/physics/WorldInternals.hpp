@@ -16,6 +16,8 @@
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/ColliderShape.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/RayShapes.hpp"
+#include "engine/physics/StaticIndex.hpp"
 
 namespace swim::engine::detail {
 
@@ -78,6 +80,12 @@ struct Body {
     std::unique_ptr<btDefaultMotionState> motion;  // everything but static bodies
     std::unique_ptr<btRigidBody> object;
 
+    // Where ray casts find it: a leaf of the scenery tree, or the list tested one by one.
+    int treeLeaf = -1;
+    int looseSlot = -1;
+    bool movedOnce = false;       // scenery moved since it joined
+    uint64_t movedAtStep = 0;     // the step count when it last moved
+
     // A rigid body whose colliders all left: it keeps its place and speed but meets nothing.
     bool hollow() const { return rigid && parts.empty(); }
     uint64_t ownerAt(int child) const {
@@ -117,6 +125,34 @@ struct Sweep {
     int part = -1;
 };
 
+// The nearest collider met by a ray: the body and, for a rigid body, which of its parts.
+struct RayMeet {
+    const Body* body = nullptr;
+    int part = -1;
+    float distance = 0;
+    btVector3 normal{0, 0, 0};
+};
+
+// A scenery collider as the tree keeps it for rays.
+struct StaticLeaf {
+    Body* body = nullptr;  // null once it moved, left or was disabled
+    btTransform where;
+    RayShape shape;
+    uint32_t layerBit = 1;
+    bool trigger = false;
+};
+
+// What ray casts search: the scenery tree, and everything else (moving bodies, and scenery that
+// joined or moved since the tree was built) in a list.
+struct RayIndex {
+    StaticIndex tree;
+    std::vector<StaticLeaf> leaves;
+    std::vector<Body*> loose;
+    size_t deadLeaves = 0;
+    bool built = false;
+    std::vector<StaticIndex::Item> items;  // reused by rebuilds
+};
+
 ShapeDesc characterShape(float radius, float height);
 Dynamics sanitizeDynamics(const Dynamics& in);
 
@@ -148,6 +184,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> touchedParts;
     std::vector<TriggerEvent> events;
 
+    // Ray casts; they may rebuild the scenery tree, which changes no answer.
+    mutable detail::RayIndex rays;
+    uint64_t stepCount = 0;
+    size_t movableInWorld = 0;  // enabled bodies that are not scenery
+
     Impl();
     ~Impl();
 
@@ -175,6 +216,15 @@ struct PhysicsWorld::Impl {
     Pose objectPose(const Body& body) const;
     void wakeDynamicBodies();
     void collectMovedBodies();
+
+    // ---- ray casts (RayQueries.cpp) ----
+    void raysJoin(Body& body);
+    void raysLeave(Body& body);
+    void raysSceneryMoved(Body& body);  // a static body moved or changed shape
+    void raysAfterStep();               // rebuilds the tree when enough scenery changed
+    void rebuildRayTree() const;
+    bool castRay(const btVector3& from, const btVector3& dir, float length, uint32_t mask, bool hitTriggers,
+                 detail::RayMeet& out) const;
 
     // ---- triggers (TriggerPairs.cpp) ----
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);
