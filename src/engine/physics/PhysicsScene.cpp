@@ -126,79 +126,6 @@ void PhysicsScene::forget(const Component& comp) {
     }
 }
 
-PhysicsScene::RigidEntry* PhysicsScene::rigidOn(const SceneObject& o) {
-    if (rigids_.empty()) return nullptr;
-    for (const auto& comp : o.components()) {
-        auto it = rigids_.find(ownerKey(*comp));
-        if (it != rigids_.end() && it->second.ref.get()) return &it->second;
-    }
-    return nullptr;
-}
-
-BodyKind PhysicsScene::ownKindOf(const Collider& c) {
-    auto* body = c.object().get<PhysicsBody>();
-    if (body && body->kinematic) return BodyKind::Kinematic;
-    // Trigger colliders of a rigid body's object move with it.
-    return rigidOn(c.object()) ? BodyKind::Kinematic : BodyKind::Static;
-}
-
-void PhysicsScene::giveOwnBody(ColliderEntry& e, Collider& c, BodyKind kind) {
-    BodyDesc desc;
-    desc.shape = shapeOf(c);
-    desc.kind = kind;
-    desc.isTrigger = c.isTrigger;
-    desc.layer = layerOf(c);
-    desc.owner = ownerKey(c);
-    e.body = world_->addBody(desc, poseOf(c.object()));
-    e.kind = kind;
-    e.rigid = 0;
-}
-
-void PhysicsScene::refreshObject(SceneObject& o) {
-    RigidEntry* r = rigidOn(o);
-    RigidBody* rb = r ? r->ref.get() : nullptr;
-    bool anySolid = false;
-    for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->isTrigger && colliders_.count(ownerKey(*c)))
-            anySolid = true;
-
-    parts_.clear();
-    for (const auto& comp : o.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c) continue;
-        auto it = colliders_.find(ownerKey(*c));
-        if (it == colliders_.end()) continue;
-        ColliderEntry& e = it->second;
-        bool part = rb && (anySolid ? !c->isTrigger : true);
-        if (part) {
-            if (e.body) world_->removeBody(e.body);
-            e.body = 0;
-            e.rigid = r->key;
-            parts_.push_back({shapeOf(*c), layerOf(*c), it->first});
-        } else {
-            BodyKind kind = ownKindOf(*c);
-            if (e.body && e.kind == kind) continue;
-            if (e.body) world_->removeBody(e.body);
-            giveOwnBody(e, *c, kind);
-        }
-    }
-    if (!rb) return;
-
-    if (parts_.empty()) {
-        if (r->body) world_->removeBody(r->body);
-        r->body = 0;
-    } else if (!r->body) {
-        RigidBodyDesc desc;
-        desc.parts = parts_;
-        desc.dynamics = r->applied = dynamicsOf(*rb);
-        desc.isTrigger = !anySolid;
-        desc.owner = r->key;
-        r->body = world_->addRigidBody(desc, poseOf(o));
-    } else {
-        world_->setParts(r->body, parts_, !anySolid);
-    }
-}
-
 // ---- the side table of objects with physics ----
 
 void PhysicsScene::countIn(const ObjectRef& object) {
@@ -227,6 +154,7 @@ void PhysicsScene::clearRecords() {
     controllers_.clear();
     dirty_.clear();
     tally_.clear();
+    contacts_.clear();
 }
 
 BodyId PhysicsScene::bodyOf(const Component& comp) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/physics/Contacts.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace swim {
@@ -52,6 +53,11 @@ public:
     // (not live, or a rigid body without colliders).
     BodyId bodyOf(const Component& component) const;
 
+    // Touches between solid colliders that began or ended in the last step (SceneContacts.cpp).
+    const std::vector<SceneContact>& contacts() const { return contacts_; }
+    void addContactListener(ContactListener& listener);
+    void removeContactListener(ContactListener& listener);
+
 private:
     struct ColliderEntry {
         Ref<Collider> ref;
@@ -59,6 +65,8 @@ private:
         BodyId body = 0;       // its own body; 0 while it is part of a rigid body
         BodyKind kind = BodyKind::Static;
         uint64_t rigid = 0;    // the rigid body it is part of
+        uint64_t carrier = 0;  // the rigid body on its object or the nearest parent with one
+        BodyPart part;         // as the rigid body last took it
         bool dirty = false;
     };
     struct RigidEntry {
@@ -79,8 +87,9 @@ private:
     };
     // What a body's owner number stands for in the scene.
     struct Side {
-        SceneObject* object = nullptr;
-        Collider* collider = nullptr;  // null for a character controller
+        SceneObject* object = nullptr;      // the collider's (or controller's) own object
+        Collider* collider = nullptr;       // null for a character controller
+        SceneObject* bodyObject = nullptr;  // the object of the body it belongs to
         bool trigger = false;
     };
 
@@ -97,20 +106,33 @@ private:
     void clearRecords();
     bool resolve(uint64_t owner, Side& out) const;
     void deliver(const TriggerEvent& e);
+    void deliverContacts();
+    bool contactSide(uint64_t owner, ContactSide& out) const;
     void writeBack();
     void refreshSettings();
-    void markMoved(SceneObject& o);
-    void markRecordsMoved(SceneObject& o);
+    // `bodyWrite`: the move is the physics layer writing a dynamic body's pose to its object (or
+    // to a parent of it), which leaves the colliders' places within the body as they were.
+    void markMoved(SceneObject& o, bool bodyWrite);
+    void markRecordsMoved(SceneObject& o, bool bodyWrite);
+    void syncCollider(uint64_t key);
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
     void rigidLive(RigidBody& rb, bool live);
     void controllerLive(CharacterController& cc, bool live);
+    // ---- compound bodies (SceneCompounds.cpp) ----
     RigidEntry* rigidOn(const SceneObject& o);
+    // The rigid body a collider on `o` belongs to: the one on `o` or on its nearest parent with one.
+    RigidEntry* carrierOf(const SceneObject& o);
     BodyKind ownKindOf(const Collider& c);
     void giveOwnBody(ColliderEntry& e, Collider& c, BodyKind kind);
-    // Puts an object's colliders where they belong: into its rigid body or bodies of their own.
+    // Puts the colliders of an object, and of its children, where they belong: into the rigid
+    // body they join or bodies of their own.
     void refreshObject(SceneObject& o);
+    // Shares out the colliders under `top` (down to objects with rigid bodies of their own) to
+    // top's rigid body `r`, or bodies of their own when r is null.
+    void assignSubtree(SceneObject& top, RigidEntry* r);
+    static BodyPart partOf(const Collider& c, uint64_t key, const SceneObject& carrier);
 
     std::unique_ptr<PhysicsWorld> world_;
     std::unordered_map<uint64_t, ColliderEntry> colliders_;  // by owner key
@@ -124,6 +146,8 @@ private:
     std::vector<MoveHit> hits_;
     std::vector<BodyId> ignore_;
     std::vector<BodyPart> parts_;
+    std::vector<SceneContact> contacts_;
+    std::vector<ContactListener*> contactListeners_;
 };
 
 }  // namespace swim::engine

@@ -185,10 +185,12 @@ void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
     ++m.stepCount;
     // Scenery alone has nothing to move and nothing to report: pairs of static bodies are never
-    // tested, so with no other body (and no overlap left to end) the step would change nothing.
-    if (m.movableInWorld == 0 && m.previousPairs.empty()) {
+    // tested, so with no other body (and no overlap or touch left to end) the step would change
+    // nothing.
+    if (m.movableInWorld == 0 && m.previousPairs.empty() && m.previousContacts.empty()) {
         m.moved.clear();
         m.events.clear();
+        m.contactEvents.clear();
         m.raysAfterStep();
         return;
     }
@@ -199,6 +201,8 @@ void PhysicsWorld::step(float dt) {
     m.collectMovedBodies();
     m.gatherTriggerPairs();
     m.diffTriggerPairs();
+    m.gatherContacts();
+    m.diffContacts();
     m.raysAfterStep();
 }
 

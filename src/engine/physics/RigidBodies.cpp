@@ -40,10 +40,10 @@ void PhysicsWorld::Impl::rebuildCompound(Body& body) {
     for (const Part& part : body.parts) {
         ShapeDesc local = part.shape;
         local.center = {};
-        auto child = buildColliderShape(local, s);
-        Vec3 offset = scale(part.shape.center, s) - com;
+        auto child = buildColliderShape(local, part.placed ? part.scale : s);
+        Vec3 offset = (part.placed ? part.offset : scale(part.shape.center, s)) - com;
         if (!finite(offset)) offset = {};
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBullet(offset)), child.get());
+        compound->addChildShape(btTransform(toBullet(part.rotation), toBullet(offset)), child.get());
         children.push_back(std::move(child));
     }
     if (body.parts.empty()) {
@@ -111,6 +111,14 @@ void PhysicsWorld::Impl::setRigidParts(Body& body, const std::vector<BodyPart>& 
     body.layerBit = 0;
     for (const BodyPart& p : parts) {
         Part part{sanitizeShape(p.shape), layerBitOf(p.layer), p.owner};
+        if (p.placed) {
+            // Placement from the scene layer, made usable like any pose.
+            Pose place = sanitizePose({p.offset, p.rotation, p.scale}, Pose{});
+            part.placed = true;
+            part.offset = place.position;
+            part.rotation = place.rotation;
+            part.scale = place.scale;
+        }
         body.layerBit |= part.layerBit;
         body.parts.push_back(part);
     }

@@ -15,13 +15,16 @@ bool PhysicsScene::resolve(uint64_t owner, Side& out) const {
     if (auto it = colliders_.find(owner); it != colliders_.end()) {
         Collider* c = it->second.ref.get();
         if (!c) return false;
-        out = {&c->object(), c, c->isTrigger};
+        SceneObject* bodyObject = &c->object();
+        if (auto r = rigids_.find(it->second.carrier); r != rigids_.end())
+            if (SceneObject* carrier = r->second.object.get()) bodyObject = carrier;
+        out = {&c->object(), c, bodyObject, c->isTrigger};
         return true;
     }
     if (auto it = controllers_.find(owner); it != controllers_.end()) {
         CharacterController* cc = it->second.ref.get();
         if (!cc) return false;
-        out = {&cc->object(), nullptr, false};
+        out = {&cc->object(), nullptr, &cc->object(), false};
         return true;
     }
     return false;
@@ -30,8 +33,8 @@ bool PhysicsScene::resolve(uint64_t owner, Side& out) const {
 void PhysicsScene::deliver(const TriggerEvent& e) {
     Side trigger, other;
     if (!resolve(e.trigger, trigger) || !resolve(e.other, other)) return;
-    // The colliders of one object do not trigger each other.
-    if (trigger.object == other.object) return;
+    // The colliders of one object, or of one rigid body, do not trigger each other.
+    if (trigger.bodyObject == other.bodyObject) return;
     auto& rt = Runtime::current();
     auto tellAll = [&](SceneObject& to, SceneObject& about) {
         ObjectRef aboutRef = about.ref();
@@ -62,6 +65,7 @@ void PhysicsScene::step(float dt) {
     for (const auto& e : events) deliver(e);
     events.clear();
     if (events.capacity() > events_.capacity()) events_.swap(events);
+    deliverContacts();
 }
 
 bool PhysicsScene::raycast(const Ray& ray, RayHit& hit, float maxDistance, unsigned mask) {

@@ -18,16 +18,18 @@ void PhysicsScene::markDirty(uint64_t key, bool& flag) {
     dirty_.push_back(key);
 }
 
-void PhysicsScene::markMoved(SceneObject& o) {
-    if (hasRecords(o)) markRecordsMoved(o);
-    for (SceneObject* child : o.children()) markMoved(*child);
+void PhysicsScene::markMoved(SceneObject& o, bool bodyWrite) {
+    if (hasRecords(o)) markRecordsMoved(o, bodyWrite);
+    for (SceneObject* child : o.children()) markMoved(*child, bodyWrite);
 }
 
-void PhysicsScene::markRecordsMoved(SceneObject& o) {
+void PhysicsScene::markRecordsMoved(SceneObject& o, bool bodyWrite) {
     for (const auto& comp : o.components()) {
         uint64_t key = ownerKey(*comp);
         if (auto it = colliders_.find(key); it != colliders_.end()) {
-            if (it->second.body) markDirty(key, it->second.dirty);
+            // A collider of its own body follows its object; a part of a rigid body is looked at
+            // again in case it moved within the body, or to another parent.
+            if (it->second.body || !bodyWrite) markDirty(key, it->second.dirty);
         } else if (auto r = rigids_.find(key); r != rigids_.end()) {
             if (r->second.body && &o != writing_) markDirty(key, r->second.dirty);
         } else if (auto k = controllers_.find(key); k != controllers_.end()) {
@@ -38,7 +40,7 @@ void PhysicsScene::markRecordsMoved(SceneObject& o) {
 
 void PhysicsScene::objectMoved(SceneObject& o) {
     if (!world_ || (colliders_.empty() && rigids_.empty() && controllers_.empty())) return;
-    markMoved(o);
+    markMoved(o, &o == writing_);
 }
 
 void PhysicsScene::syncTransforms() {
@@ -46,8 +48,7 @@ void PhysicsScene::syncTransforms() {
     for (uint64_t key : dirty_) {
         if (auto it = colliders_.find(key); it != colliders_.end()) {
             it->second.dirty = false;
-            Collider* c = it->second.ref.get();
-            if (c && it->second.body) world_->setPose(it->second.body, poseOf(c->object()));
+            syncCollider(key);
         } else if (auto r = rigids_.find(key); r != rigids_.end()) {
             r->second.dirty = false;
             SceneObject* o = r->second.object.get();
@@ -63,6 +64,38 @@ void PhysicsScene::syncTransforms() {
     }
     dirty_.clear();
     refreshSettings();
+}
+
+void PhysicsScene::syncCollider(uint64_t key) {
+    auto it = colliders_.find(key);
+    Collider* c = it->second.ref.get();
+    if (!c) return;
+    SceneObject& o = c->object();
+    // Moved under another parent: it may join a different rigid body, or leave one.
+    RigidEntry* now = carrierOf(o);
+    uint64_t was = it->second.carrier;
+    if ((now ? now->key : 0) != was) {
+        refreshObject(o);
+        if (auto old = rigids_.find(was); old != rigids_.end())
+            if (SceneObject* top = old->second.object.get()) assignSubtree(*top, &old->second);
+        it = colliders_.find(key);
+        if (it == colliders_.end()) return;
+    }
+    ColliderEntry& e = it->second;
+    if (e.body) {
+        world_->setPose(e.body, poseOf(o));
+        return;
+    }
+    // A part of a rigid body: rebuilt when it moved within the body (its object against the
+    // body's object) or was resized with it.
+    auto r = rigids_.find(e.rigid);
+    SceneObject* top = r == rigids_.end() ? nullptr : r->second.object.get();
+    if (!top || !r->second.body) return;
+    BodyPart part = partOf(*c, key, *top);
+    if (part.placed == e.part.placed && part.offset == e.part.offset && part.rotation == e.part.rotation &&
+        part.scale == e.part.scale)
+        return;
+    assignSubtree(*top, &r->second);
 }
 
 // Scripts change these fields directly: a controller's size and centre, a rigid body's mass,

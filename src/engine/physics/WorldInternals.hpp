@@ -56,6 +56,10 @@ struct Part {
     ShapeDesc shape;  // sanitised
     uint32_t layerBit = 1;
     uint64_t owner = 0;
+    bool placed = false;  // on a child object: offset, rotation and scale below (see BodyPart)
+    Vec3 offset{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
 };
 
 struct Body {
@@ -113,6 +117,24 @@ struct TriggerPair {
         return a.otherOwner < b.otherOwner;
     }
     friend bool operator==(const TriggerPair&, const TriggerPair&) = default;
+};
+
+// Two solid colliders touching after a step, a's body having the lower id.
+struct ContactPair {
+    BodyId bodyA = 0;
+    BodyId bodyB = 0;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    Vec3 point{};
+    Vec3 normal{};
+    float depth = 0;  // of the deepest point, to keep one point per pair
+    bool sameAs(const ContactPair& o) const { return bodyA == o.bodyA && bodyB == o.bodyB && a == o.a && b == o.b; }
+    bool before(const ContactPair& o) const {
+        if (bodyA != o.bodyA) return bodyA < o.bodyA;
+        if (bodyB != o.bodyB) return bodyB < o.bodyB;
+        if (a != o.a) return a < o.a;
+        return b < o.b;
+    }
 };
 
 // Where a character's sweep stopped.
@@ -184,6 +206,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> touchedParts;
     std::vector<TriggerEvent> events;
 
+    std::vector<detail::ContactPair> previousContacts;
+    std::vector<detail::ContactPair> currentContacts;
+    std::vector<ContactEvent> contactEvents;
+
     // Ray casts; they may rebuild the scenery tree, which changes no answer.
     mutable detail::RayIndex rays;
     uint64_t stepCount = 0;
@@ -230,6 +256,10 @@ struct PhysicsWorld::Impl {
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);
     void gatherTriggerPairs();
     void diffTriggerPairs();
+
+    // ---- contacts (ContactEvents.cpp) ----
+    void gatherContacts();
+    void diffContacts();
 
     // ---- characters (CharacterMoves.cpp) ----
     static btTransform placeAt(Vec3 centre) { return btTransform(btQuaternion::getIdentity(), toBullet(centre)); }
