@@ -24,6 +24,9 @@ struct ContactSide {
     Ref<Collider> collider;
 };
 
+// A touch whose collider left the world (switched off or destroyed) ends without an event at the
+// scene level: the collider can no longer be named. Listeners that keep touches drop those whose
+// handles no longer resolve.
 struct SceneContact {
     ContactSide a, b;
     Vec3 point{};    // on b's surface
