@@ -2,12 +2,12 @@
 // The physics layer of a loaded scene: keeps the bodies of live colliders, rigid bodies and
 // character controllers in a PhysicsWorld, moves bodies after their objects (and objects after
 // their dynamic bodies), delivers trigger events and controller hits to components and answers
-// ray casts.
+// ray casts, and hands touches between solid colliders to the engine's contact listeners.
 //
-// A collider is a body of its own (static, or kinematic under a PhysicsBody) unless its object has
-// a live RigidBody: then the object's solid colliders together form the rigid body (its trigger
-// colliders stay bodies of their own that follow the object), or, when it has only triggers, the
-// triggers form it.
+// A collider is a body of its own (static, or kinematic under a PhysicsBody) unless its object or
+// a parent of it has a live RigidBody (the nearest one carries it): then the solid colliders it
+// carries together form the rigid body (its trigger colliders stay bodies of their own that
+// follow their objects), or, when it carries only triggers, the triggers form it.
 #include <memory>
 #include <unordered_map>
 #include <vector>

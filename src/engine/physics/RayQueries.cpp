@@ -124,7 +124,7 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     float best = length;
     bool met = false;
     ShapeHit hit;
-    // The farthest a hit may lie: Bullet keeps hits strictly before the ray's end, and so do we.
+    // A hit counts strictly before the ray's end (or the nearest hit so far), as in Bullet's casts.
     rays.tree.cast(from, inv, best, [&](uint32_t index, float limit) {
         const StaticLeaf& leaf = rays.leaves[index];
         if (!leaf.body || (leaf.layerBit & mask) == 0 || (leaf.trigger && !hitTriggers)) return limit;

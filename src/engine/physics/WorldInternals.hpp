@@ -1,8 +1,8 @@
 #pragma once
 // What the physics world keeps behind its interface, shared by the files that each do one part of
 // its work: PhysicsWorld.cpp (bodies joining, leaving, moving; the step), RigidBodies.cpp,
-// CharacterMoves.cpp, TriggerPairs.cpp and RayQueries.cpp. Nothing outside the physics layer
-// includes this.
+// CharacterMoves.cpp, TriggerPairs.cpp, ContactEvents.cpp and RayQueries.cpp. Nothing outside
+// the physics layer includes this.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
