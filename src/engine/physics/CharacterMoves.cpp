@@ -101,6 +101,7 @@ struct PenetrationTest : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void PhysicsWorld::Impl::placeCharacter(Body& body, Vec3 centre) {
+    changedSinceStep = true;
     body.pose.position = centre;
     btTransform t = placeAt(centre);
     body.object->setWorldTransform(t);

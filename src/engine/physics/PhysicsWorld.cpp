@@ -40,12 +40,16 @@ void PhysicsWorld::Impl::addToWorld(Body& body) {
     }
     if (body.rigid) applyGravity(body);  // adding a body hands it the world's gravity
     if (body.kind != BodyKind::Static) ++movableInWorld;
+    if (body.kind == BodyKind::Dynamic) ++dynamicInWorld;
+    changedSinceStep = true;
     raysJoin(body);
 }
 
 void PhysicsWorld::Impl::removeFromWorld(Body& body) {
     world.removeRigidBody(body.object.get());
     if (body.kind != BodyKind::Static) --movableInWorld;
+    if (body.kind == BodyKind::Dynamic) --dynamicInWorld;
+    changedSinceStep = true;
     raysLeave(body);
 }
 
@@ -55,6 +59,7 @@ void PhysicsWorld::Impl::forgetPairs(Body& body) {
 }
 
 void PhysicsWorld::Impl::rebuildShape(Body& body, Vec3 scale) {
+    changedSinceStep = true;
     if (body.rigid) {
         rebuildCompound(body);
         return;
@@ -123,6 +128,7 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
     Impl& m = *impl_;
     Body* body = m.find(id);
     if (!body) return;
+    m.changedSinceStep = true;
     if (body->kind == BodyKind::Character) {
         Pose place = body->pose;
         place.position = pose.position;
@@ -184,10 +190,14 @@ std::optional<BodyKind> PhysicsWorld::kind(BodyId id) const {
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
     ++m.stepCount;
-    // Scenery alone has nothing to move and nothing to report: pairs of static bodies are never
-    // tested, so with no other body (and no overlap or touch left to end) the step would change
-    // nothing.
-    if (m.movableInWorld == 0 && m.previousPairs.empty() && m.previousContacts.empty()) {
+    // A step with nothing to move changes nothing and has nothing new to report: scenery alone
+    // (pairs of static bodies are never tested) with no overlap or touch left to end, or no
+    // dynamic body and nothing moved, joined or left since the step before last (the overlaps
+    // are those of the last step, kinematic bodies are at rest, and touches need a dynamic body).
+    bool sceneryAlone = m.movableInWorld == 0 && m.previousPairs.empty() && m.previousContacts.empty();
+    bool nothingMoved =
+        m.dynamicInWorld == 0 && !m.changedSinceStep && !m.settling && m.previousContacts.empty();
+    if (sceneryAlone || nothingMoved) {
         m.moved.clear();
         m.events.clear();
         m.contactEvents.clear();
@@ -204,6 +214,8 @@ void PhysicsWorld::step(float dt) {
     m.gatherContacts();
     m.diffContacts();
     m.raysAfterStep();
+    m.settling = m.changedSinceStep;
+    m.changedSinceStep = false;
 }
 
 const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->events; }

@@ -214,6 +214,12 @@ struct PhysicsWorld::Impl {
     mutable detail::RayIndex rays;
     uint64_t stepCount = 0;
     size_t movableInWorld = 0;  // enabled bodies that are not scenery
+    size_t dynamicInWorld = 0;  // enabled dynamic bodies
+    // Something joined, left, moved or changed shape since the last step; and the last step had
+    // such changes, so the next one still runs (it brings the speeds Bullet gives kinematic bodies
+    // from their moves back to rest, which a body turned dynamic would keep).
+    bool changedSinceStep = true;
+    bool settling = true;
 
     Impl();
     ~Impl();
