@@ -1,5 +1,6 @@
 // Cost of the physics world's hot calls: ground probes (short rays down) over a level's worth of
-// scenery, and a fixed step with many kinematic bodies moving.
+// scenery (alone, and with moving bodies about), and a fixed step with many kinematic bodies
+// moving.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,6 +66,34 @@ void BM_RayDownMiss(benchmark::State& state) {
     state.counters["hit_rate"] = benchmark::Counter(double(hits) / double(state.iterations()));
 }
 BENCHMARK(BM_RayDownMiss);
+
+// The hit ray among 100 kinematic spheres floating above the grid: moving bodies are tested one by
+// one (scenery through its tree), so this shows what a crowd of movers adds to every ray.
+void BM_RayDownAmongMovers(benchmark::State& state) {
+    PhysicsWorld world;
+    addScenery(world, 0);
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        BodyDesc d;
+        d.shape.kind = ShapeKind::Sphere;
+        d.shape.radius = 0.4f;
+        d.kind = BodyKind::Kinematic;
+        d.owner = uint64_t(1000 + i);
+        world.addBody(d, {gridPosition(i * 3) + Vec3{1.5f, 5.0f, 1.5f}, {}, {1, 1, 1}});
+    }
+    world.step(1.0f / 60.0f);
+    int i = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        Vec3 origin = gridPosition(i) + Vec3{0.2f, 3.0f, -0.1f};
+        auto hit = world.raycast(origin, {0, -1, 0}, 6.0f);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+        i = (i + 1) % kStatics;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_rate"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+BENCHMARK(BM_RayDownAmongMovers)->Arg(10)->Arg(100);
 
 // One step with 300 statics and 100 kinematic spheres sweeping across the grid every frame.
 // Argument: every n-th static is a trigger (0 = no triggers).

@@ -19,8 +19,6 @@ public:
     void onEnabled() override;
     void onDisabled() override;
     ~Collider() override;
-    // The physics layer's number for this collider, 0 while it is not in the world.
-    uint32_t bodyId = 0;
 };
 
 class BoxCollider : public Collider {
@@ -70,7 +68,6 @@ public:
     ~RigidBody() override;
     void onEnabled() override;
     void onDisabled() override;
-    uint32_t bodyId = 0;  // the physics layer's number, 0 while not in the world
 };
 
 // A character controller: an upright capsule that the game moves with move(), sliding along
@@ -91,7 +88,6 @@ public:
     ~CharacterController() override;
     void onEnabled() override;
     void onDisabled() override;
-    uint32_t bodyId = 0;
 
 private:
     friend class ControllerAccess;

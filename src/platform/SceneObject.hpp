@@ -133,7 +133,6 @@ public:
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
     const std::vector<std::unique_ptr<SceneObject>>& ownedChildren() const { return owned_; }
     void markDestroyed();
-    void* runtimeData = nullptr;  // the physics layer's per-object record
 
 private:
     friend class Transform;

@@ -33,8 +33,7 @@ void RigidBody::onDisabled() {
 }
 
 RigidBody::~RigidBody() {
-    if (bodyId != 0)
-        if (auto* s = scene()) s->forget(*this);
+    if (auto* s = scene()) s->forget(*this);
 }
 
 void RigidBody::setKinematic(bool on) {
@@ -76,8 +75,7 @@ void CharacterController::onDisabled() {
 }
 
 CharacterController::~CharacterController() {
-    if (bodyId != 0)
-        if (auto* s = scene()) s->forget(*this);
+    if (auto* s = scene()) s->forget(*this);
 }
 
 bool CharacterController::move(Vec3 delta) {

@@ -2,17 +2,18 @@
 // The physics layer of a loaded scene: keeps the bodies of live colliders, rigid bodies and
 // character controllers in a PhysicsWorld, moves bodies after their objects (and objects after
 // their dynamic bodies), delivers trigger events and controller hits to components and answers
-// ray casts.
+// ray casts, and hands touches between solid colliders to the engine's contact listeners.
 //
-// A collider is a body of its own (static, or kinematic under a PhysicsBody) unless its object has
-// a live RigidBody: then the object's solid colliders together form the rigid body (its trigger
-// colliders stay bodies of their own that follow the object), or, when it has only triggers, the
-// triggers form it.
+// A collider is a body of its own (static, or kinematic under a PhysicsBody) unless its object or
+// a parent of it has a live RigidBody (the nearest one carries it): then the solid colliders it
+// carries together form the rigid body (its trigger colliders stay bodies of their own that
+// follow their objects), or, when it carries only triggers, the triggers form it.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/physics/Contacts.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace swim {
@@ -48,6 +49,14 @@ public:
 
     PhysicsWorld* world() { return world_.get(); }
     static PhysicsScene* current();
+    // The world's body for a collider, rigid body or character controller; 0 while it has none
+    // (not live, or a rigid body without colliders).
+    BodyId bodyOf(const Component& component) const;
+
+    // Touches between solid colliders that began or ended in the last step (SceneContacts.cpp).
+    const std::vector<SceneContact>& contacts() const { return contacts_; }
+    void addContactListener(ContactListener& listener);
+    void removeContactListener(ContactListener& listener);
 
 private:
     struct ColliderEntry {
@@ -56,6 +65,8 @@ private:
         BodyId body = 0;       // its own body; 0 while it is part of a rigid body
         BodyKind kind = BodyKind::Static;
         uint64_t rigid = 0;    // the rigid body it is part of
+        uint64_t carrier = 0;  // the rigid body on its object or the nearest parent with one
+        BodyPart part;         // as the rigid body last took it
         bool dirty = false;
     };
     struct RigidEntry {
@@ -76,39 +87,67 @@ private:
     };
     // What a body's owner number stands for in the scene.
     struct Side {
-        SceneObject* object = nullptr;
-        Collider* collider = nullptr;  // null for a character controller
+        SceneObject* object = nullptr;      // the collider's (or controller's) own object
+        Collider* collider = nullptr;       // null for a character controller
+        SceneObject* bodyObject = nullptr;  // the object of the body it belongs to
         bool trigger = false;
     };
 
     static uint64_t ownerKey(const Component& c) { return (uint64_t(c.generation()) << 32) | c.slot(); }
+    // How many colliders, rigid bodies and controllers each scene object has in the world, by
+    // the object's slot: objects without any are passed over when they move.
+    struct Tally {
+        uint32_t generation = 0;
+        uint32_t count = 0;
+    };
+    void countIn(const ObjectRef& object);
+    void countOut(const ObjectRef& object);
+    bool hasRecords(const SceneObject& o) const;
+    void clearRecords();
     bool resolve(uint64_t owner, Side& out) const;
     void deliver(const TriggerEvent& e);
+    void deliverContacts();
+    bool contactSide(uint64_t owner, ContactSide& out) const;
     void writeBack();
     void refreshSettings();
-    void markMoved(SceneObject& o);
+    // `bodyWrite`: the move is the physics layer writing a dynamic body's pose to its object (or
+    // to a parent of it), which leaves the colliders' places within the body as they were.
+    void markMoved(SceneObject& o, bool bodyWrite);
+    void markRecordsMoved(SceneObject& o, bool bodyWrite);
+    void syncCollider(uint64_t key);
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
     void rigidLive(RigidBody& rb, bool live);
     void controllerLive(CharacterController& cc, bool live);
+    // ---- compound bodies (SceneCompounds.cpp) ----
     RigidEntry* rigidOn(const SceneObject& o);
+    // The rigid body a collider on `o` belongs to: the one on `o` or on its nearest parent with one.
+    RigidEntry* carrierOf(const SceneObject& o);
     BodyKind ownKindOf(const Collider& c);
     void giveOwnBody(ColliderEntry& e, Collider& c, BodyKind kind);
-    // Puts an object's colliders where they belong: into its rigid body or bodies of their own.
+    // Puts the colliders of an object, and of its children, where they belong: into the rigid
+    // body they join or bodies of their own.
     void refreshObject(SceneObject& o);
+    // Shares out the colliders under `top` (down to objects with rigid bodies of their own) to
+    // top's rigid body `r`, or bodies of their own when r is null.
+    void assignSubtree(SceneObject& top, RigidEntry* r);
+    static BodyPart partOf(const Collider& c, uint64_t key, const SceneObject& carrier);
 
     std::unique_ptr<PhysicsWorld> world_;
     std::unordered_map<uint64_t, ColliderEntry> colliders_;  // by owner key
     std::unordered_map<uint64_t, RigidEntry> rigids_;
     std::unordered_map<uint64_t, ControllerEntry> controllers_;
     std::vector<uint64_t> dirty_;
+    std::vector<Tally> tally_;
     SceneObject* writing_ = nullptr;  // the object whose pose the physics layer is setting
     // Reused between calls so steps and moves do not allocate.
     std::vector<TriggerEvent> events_;
     std::vector<MoveHit> hits_;
     std::vector<BodyId> ignore_;
     std::vector<BodyPart> parts_;
+    std::vector<SceneContact> contacts_;
+    std::vector<ContactListener*> contactListeners_;
 };
 
 }  // namespace swim::engine

@@ -58,13 +58,36 @@ struct TriggerEvent {
 };
 
 using BodyId = uint32_t;
+
+// Two solid colliders began or stopped touching in the last step; at least one of them belongs
+// to a dynamic body (scenery, kinematic bodies and character capsules do not touch each other in
+// the step). `a` and `b` are the colliders' owner numbers, a's body having the lower id. Point and
+// normal are those of the deepest contact when the touch began (on b's surface, pointing from b
+// towards a); an end carries the last ones seen.
+struct ContactEvent {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    BodyId bodyA = 0;
+    BodyId bodyB = 0;
+    Vec3 point{};
+    Vec3 normal{};
+    bool began = true;
+};
 constexpr uint32_t kDefaultLayers = 0xFFFFFFFFu & ~(1u << 2);  // every layer but 2, "ignore ray casts"
 
-// One collider of a rigid body; ray hits and trigger events name it by its own owner.
+// One collider of a rigid body; ray hits, trigger and contact events name it by its own owner.
+// A collider on the body's own object sits at its centre, scaled with the body. A collider on a
+// child object (a compound body) is `placed`: `offset` is its centre in the body object's frame,
+// turned with the object but already scaled (it holds the object's scale), `rotation` its turn
+// against the body object, and `scale` its own object's world scale, which sizes its shape.
 struct BodyPart {
     ShapeDesc shape;
     uint32_t layer = 0;
     uint64_t owner = 0;
+    bool placed = false;
+    Vec3 offset{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
 };
 
 // How a rigid body moves. Drag is the rate at which speed dies away (1/s), so speed falls to
@@ -166,6 +189,9 @@ public:
     void step(float dt);
     // Trigger begin/end overlaps found by the last step, in a deterministic order.
     const std::vector<TriggerEvent>& triggerEvents() const;
+    // Touches between solid colliders that began or ended in the last step: ends first, then
+    // beginnings, each in (body, body, collider, collider) order.
+    const std::vector<ContactEvent>& contactEvents() const;
 
     // Nearest hit along the ray from origin in direction (normalised inside), up to maxDistance
     // (infinity allowed), against bodies whose layer is in layerMask. Triggers are hit too,

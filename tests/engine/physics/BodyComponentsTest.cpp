@@ -68,6 +68,12 @@ swim::engine::PhysicsWorld& worldOf(TestGame& game) {
     return *scene->world();
 }
 
+// The world's body behind a collider, rigid body or controller (0 while it has none).
+swim::engine::BodyId bodyOf(TestGame& game, const swim::Component& component) {
+    auto* scene = dynamic_cast<swim::engine::PhysicsScene*>(game.rt().physics());
+    return scene->bodyOf(component);
+}
+
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -268,11 +274,11 @@ TEST(PhysRigidBody, CollidersJoinAndLeaveTheBodyWithIt) {
     EXPECT_EQ(world.bodyCount(), 4u);
     auto& rb = crate->require<swim::RigidBody>();
     auto* trigger = crate->get<swim::SphereCollider>();
-    EXPECT_NE(rb.bodyId, 0u);
-    EXPECT_EQ(crate->get<swim::BoxCollider>()->bodyId, rb.bodyId);
-    EXPECT_NE(trigger->bodyId, rb.bodyId);
-    EXPECT_EQ(world.kind(trigger->bodyId), swim::engine::BodyKind::Kinematic) << "it moves with the crate";
-    EXPECT_EQ(world.kind(game.find("Lift")->get<swim::BoxCollider>()->bodyId), swim::engine::BodyKind::Kinematic);
+    EXPECT_NE(bodyOf(game, rb), 0u);
+    EXPECT_EQ(bodyOf(game, *crate->get<swim::BoxCollider>()), bodyOf(game, rb));
+    EXPECT_NE(bodyOf(game, *trigger), bodyOf(game, rb));
+    EXPECT_EQ(world.kind(bodyOf(game, *trigger)), swim::engine::BodyKind::Kinematic) << "it moves with the crate";
+    EXPECT_EQ(world.kind(bodyOf(game, *game.find("Lift")->get<swim::BoxCollider>())), swim::engine::BodyKind::Kinematic);
 
     game.frames(120);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
@@ -283,16 +289,16 @@ TEST(PhysRigidBody, CollidersJoinAndLeaveTheBodyWithIt) {
     EXPECT_NEAR(hit.point.y, crate->transform().position().y + std::sqrt(4 - 1.9f * 1.9f), 0.01f);
 
     // Without its rigid body the crate's colliders are scenery of their own where it lies.
-    swim::engine::BodyId before = rb.bodyId;
+    swim::engine::BodyId before = bodyOf(game, rb);
     rb.setEnabled(false);
     EXPECT_EQ(world.bodyCount(), 5u);
-    EXPECT_EQ(rb.bodyId, 0u);
+    EXPECT_EQ(bodyOf(game, rb), 0u);
     crate->transform().setPosition({0, 5, 0});
     game.frames(30);
     EXPECT_NEAR(crate->transform().position().y, 5.0f, 1e-5f) << "scenery does not fall";
     rb.setEnabled(true);
     EXPECT_EQ(world.bodyCount(), 4u);
-    EXPECT_NE(rb.bodyId, before) << "ids are never handed out twice";
+    EXPECT_NE(bodyOf(game, rb), before) << "ids are never handed out twice";
     game.frames(120);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
 
@@ -520,7 +526,7 @@ TEST(PhysController, DisabledControllersAndBrokenValues) {
     // Disabled: out of the world; moves do nothing.
     cc.setEnabled(false);
     EXPECT_EQ(world.bodyCount(), 2u);
-    EXPECT_EQ(cc.bodyId, 0u);
+    EXPECT_EQ(bodyOf(game, cc), 0u);
     EXPECT_FALSE(cc.move({1, 0, 0}));
     EXPECT_NEAR(player->transform().position().x, 0, 1e-6f);
     swim::RayHit hit;
