@@ -210,7 +210,7 @@ bool InputPlayer::run(const InputCommand& c) {
         case InputKind::Tilt: raw.acceleration = {c.x, c.y, c.z}; return true;
         case InputKind::Joystick:
         case InputKind::JoystickRelease:
-            if (rt_.joystickInput && rt_.joystickInput(c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
+            if (driveJoystick(rt_, c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
             return fail(c, "no on-screen joystick named \"" + c.name + "\" in this scene");
         case InputKind::Dump:
             if (onDump) onDump(c.target);

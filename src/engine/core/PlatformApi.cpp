@@ -63,16 +63,14 @@ void quit() {
     Runtime::current().quit();
 }
 void openUrl(std::string_view url) {
-    auto& rt = Runtime::current();
-    if (rt.urlOpener)
-        rt.urlOpener(std::string(url));
+    if (auto* links = Runtime::current().service<engine::DeviceLinks>())
+        links->openUrl(std::string(url));
     else
         logTagged("device", "open URL " + std::string(url));
 }
 void vibrate() {
-    auto& rt = Runtime::current();
-    if (rt.vibrator)
-        rt.vibrator();
+    if (auto* links = Runtime::current().service<engine::DeviceLinks>())
+        links->vibrate();
     else
         logTagged("device", "vibrate");
 }

@@ -21,21 +21,65 @@ constexpr int kMaxPhysicsStepsPerFrame = 5;
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+struct ServiceFactory {
+    int order;
+    std::function<std::unique_ptr<Service>()> make;
+};
+// Never destroyed: services register from static initialisers of any library.
+std::vector<ServiceFactory>& serviceFactories() {
+    static auto* f = new std::vector<ServiceFactory>;
+    return *f;
+}
+}  // namespace
+
+void addServiceFactory(int order, std::function<std::unique_ptr<Service>()> make) {
+    serviceFactories().push_back({order, std::move(make)});
+}
+
 Runtime::Runtime(Manifest manifest, Config config, std::function<void(const std::string&)> logSink)
     : manifest_(std::move(manifest)), config_(std::move(config)), logSink_(std::move(logSink)) {
     g_runtime = this;
     store_ = std::make_unique<SettingsStore>(config_.storePath, [this](const std::string& l) { writeLog(l); });
+    // A fresh program run: class-wide statics back to their start values, then every service.
+    resetAllStatics();
+    std::vector<std::pair<int, std::unique_ptr<Service>>> made;
+    for (const auto& f : serviceFactories()) made.emplace_back(f.order, f.make());
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return std::string_view(a.second->name()) < std::string_view(b.second->name());
+    });
+    for (auto& m : made) services_.push_back(std::move(m.second));
+    for (auto& s : services_) s->programStart(*this);
 }
 
 Runtime::~Runtime() {
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
-    if (scene_ && physics_) physics_->sceneUnloading(*scene_);
+    if (scene_) {
+        if (physics_) physics_->sceneUnloading(*scene_);
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+    }
     scene_.reset();
     physics_.reset();
+    services_.clear();
     store_->flush();
     if (g_runtime == this) g_runtime = nullptr;
+}
+
+Service& Runtime::addService(std::unique_ptr<Service> s) {
+    Service& ref = *s;
+    services_.push_back(std::move(s));
+    ref.programStart(*this);
+    if (scene_) ref.sceneLoaded(*this, *scene_);
+    return ref;
+}
+
+bool Runtime::inputCaptured() const {
+    for (const auto& s : services_)
+        if (s->capturesInput()) return true;
+    return false;
 }
 
 Runtime& Runtime::current() { return *g_runtime; }
@@ -92,6 +136,7 @@ void Runtime::finishLoad(std::unique_ptr<Scene> next) {
     ui::resetPointer();
     if (scene_) {
         if (physics_) physics_->sceneUnloading(*scene_);
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
         scene_.reset();
     }
     scene_ = std::move(next);
@@ -102,6 +147,7 @@ void Runtime::finishLoad(std::unique_ptr<Scene> next) {
     scene_->forEachObject([&](SceneObject& o) {
         for (auto& c : o.components()) scene_->registerComponent(c.get());
     });
+    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
     for (size_t i = 0; i < scene_->roots().size(); ++i) refreshLiveness(*scene_->roots()[i]);
 }
 
@@ -298,8 +344,8 @@ void Runtime::frame(double dt) {
 
     // 1. Input.
     input_.snapshot();
-    if (perFrameServices) perFrameServices();
-    if (inputCaptured && inputCaptured()) input_.clearFrame();
+    for (auto& s : services_) s->inputPhase(*this);
+    if (inputCaptured()) input_.clearFrame();
     // Components that became live since the last frame start before anything else can reach
     // them (button clicks, physics steps, trigger events, presses).
     runStarts();
@@ -312,6 +358,7 @@ void Runtime::frame(double dt) {
     while (physicsAccumulator_ + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= fixed;
         ++steps;
+        for (auto& s : services_) s->fixedStep(*this, static_cast<float>(fixed));
         const auto& hooks = scene_->physicsHooks();
         for (size_t i = 0; i < hooks.size(); ++i) {
             Component* c = hooks[i];
@@ -362,7 +409,7 @@ void Runtime::frame(double dt) {
         }
     }
 
-    if (afterFrameServices) afterFrameServices();
+    for (auto& s : services_) s->afterFrame(*this);
 
     // 8. Drawing and the GUI pass; the drawer puts the pass's textures over the scene.
     if (drawer_) drawer_->draw(*scene_);
