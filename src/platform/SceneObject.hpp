@@ -13,6 +13,9 @@
 namespace swim {
 
 class SceneObject;
+namespace engine {
+struct ObjectAccess;
+}
 
 namespace detail {
 [[noreturn]] void throwMissingComponent(const std::type_info& type, const SceneObject& on);
@@ -127,16 +130,16 @@ public:
     bool destroyed() const { return destroyed_; }
     uint32_t slot() const { return slot_; }
 
-    // Scene-internal bookkeeping; scripts leave these alone.
-    void attach(std::unique_ptr<Component> c);
-    void attachChild(std::unique_ptr<SceneObject> child);
-    std::unique_ptr<SceneObject> detachChild(SceneObject* child);
-    const std::vector<std::unique_ptr<SceneObject>>& ownedChildren() const { return owned_; }
-    void markDestroyed();
     void* runtimeData = nullptr;  // the physics layer's per-object record
 
 private:
     friend class Transform;
+    friend struct engine::ObjectAccess;  // the engine's tree building (engine/core/ObjectAccess.hpp)
+    void attach(std::unique_ptr<Component> c);
+    void attachChild(std::unique_ptr<SceneObject> child);
+    std::unique_ptr<SceneObject> detachChild(SceneObject* child);
+    void markDestroyed();
+
     std::string name_;
     std::string tag_;
     bool active_ = true;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "platform/Device.hpp"
@@ -128,7 +129,7 @@ void destroy(SceneObject& object) {
     if (object.destroyed() || !rt.scene()) return;
     rt.endSequencesOf(object);
     object.setActive(false);
-    object.markDestroyed();
+    engine::ObjectAccess::markDestroyed(object);
     rt.scene()->queueDestroy(&object);
 }
 }  // namespace scenes

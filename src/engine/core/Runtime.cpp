@@ -276,7 +276,7 @@ void Runtime::endSequencesOfComponent(Component& c) {
 void Runtime::endSequencesOf(SceneObject& o) {
     for (auto& s : sequences_) {
         if (!s.handle) continue;
-        if (!detail::resolveSlot(s.ownerSlot, s.ownerGen)) continue;
+        if (!Ref<Component>(s.ownerSlot, s.ownerGen).get()) continue;
         for (SceneObject* p = &s.owner->object(); p; p = p->parent())
             if (p == &o) {
                 if (s.handle == resuming_) {
@@ -295,7 +295,7 @@ void Runtime::runSequences() {
     for (size_t i = 0; i < count; ++i) {
         RunningSequence& s = sequences_[i];
         if (!s.handle) continue;
-        if (!detail::resolveSlot(s.ownerSlot, s.ownerGen) || s.owner->destroyed()) {
+        if (!Ref<Component>(s.ownerSlot, s.ownerGen).get() || s.owner->destroyed()) {
             s.handle.destroy();
             s.handle = nullptr;
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "platform/Describe.hpp"
@@ -185,7 +186,7 @@ Component* SceneObject::addByTypeName(std::string_view type) {
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     if (!c->info_) c->info_ = findClass(typeid(*c));
-    engine::allocateSlot(c.get(), c->slot_, c->gen_);
+    engine::allocateSlot(c.get(), typeid(*c), c->slot_, c->gen_);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     // While a scene file is being built its objects belong to no live scene yet; the scene
