@@ -144,7 +144,7 @@ int runWindow(const RunnerOptions& options) {
         status = failLine(error);
     } else {
         rt->setDrawer(renderer.get());
-        auto& extras = static_cast<SdlDeviceLinks&>(rt->addService(std::make_unique<SdlDeviceLinks>())).extras;
+        auto& extras = rt->addService(std::make_unique<SdlDeviceLinks>()).extras;
         engine::sdl::InputMapper mapper(options.platform != Platform::Editor);
         mapper.setSizes(winW, winH, pixW, pixH);
         mapper.setAccelerometer(extras.accelerometer());

@@ -24,6 +24,7 @@ constexpr double kWaitEpsilon = 1e-6;
 namespace {
 struct ServiceFactory {
     int order;
+    ServiceHooks hooks;
     std::function<std::unique_ptr<Service>()> make;
 };
 // Never destroyed: services register from static initialisers of any library.
@@ -33,8 +34,8 @@ std::vector<ServiceFactory>& serviceFactories() {
 }
 }  // namespace
 
-void addServiceFactory(int order, std::function<std::unique_ptr<Service>()> make) {
-    serviceFactories().push_back({order, std::move(make)});
+void addServiceFactory(int order, ServiceHooks hooks, std::function<std::unique_ptr<Service>()> make) {
+    serviceFactories().push_back({order, hooks, std::move(make)});
 }
 
 Runtime::Runtime(Manifest manifest, Config config, std::function<void(const std::string&)> logSink)
@@ -43,14 +44,29 @@ Runtime::Runtime(Manifest manifest, Config config, std::function<void(const std:
     store_ = std::make_unique<SettingsStore>(config_.storePath, [this](const std::string& l) { writeLog(l); });
     // A fresh program run: class-wide statics back to their start values, then every service.
     resetAllStatics();
-    std::vector<std::pair<int, std::unique_ptr<Service>>> made;
-    for (const auto& f : serviceFactories()) made.emplace_back(f.order, f.make());
-    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return std::string_view(a.second->name()) < std::string_view(b.second->name());
+    struct Made {
+        int order;
+        ServiceHooks hooks;
+        std::unique_ptr<Service> service;
+    };
+    std::vector<Made> made;
+    for (const auto& f : serviceFactories()) made.push_back({f.order, f.hooks, f.make()});
+    std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return std::string_view(a.service->name()) < std::string_view(b.service->name());
     });
-    for (auto& m : made) services_.push_back(std::move(m.second));
+    for (auto& m : made) {
+        listHooks(*m.service, m.hooks);
+        services_.push_back(std::move(m.service));
+    }
     for (auto& s : services_) s->programStart(*this);
+}
+
+void Runtime::listHooks(Service& s, ServiceHooks hooks) {
+    if (hooks.inputPhase) inputPhaseServices_.push_back(&s);
+    if (hooks.capturesInput) capturingServices_.push_back(&s);
+    if (hooks.fixedStep) fixedStepServices_.push_back(&s);
+    if (hooks.afterFrame) afterFrameServices_.push_back(&s);
 }
 
 Runtime::~Runtime() {
@@ -63,21 +79,25 @@ Runtime::~Runtime() {
     }
     scene_.reset();
     physics_.reset();
+    inputPhaseServices_.clear();
+    capturingServices_.clear();
+    fixedStepServices_.clear();
+    afterFrameServices_.clear();
     services_.clear();
     store_->flush();
     if (g_runtime == this) g_runtime = nullptr;
 }
 
-Service& Runtime::addService(std::unique_ptr<Service> s) {
+void Runtime::addService(std::unique_ptr<Service> s, ServiceHooks hooks) {
     Service& ref = *s;
+    listHooks(ref, hooks);
     services_.push_back(std::move(s));
     ref.programStart(*this);
     if (scene_) ref.sceneLoaded(*this, *scene_);
-    return ref;
 }
 
 bool Runtime::inputCaptured() const {
-    for (const auto& s : services_)
+    for (Service* s : capturingServices_)
         if (s->capturesInput()) return true;
     return false;
 }
@@ -344,7 +364,7 @@ void Runtime::frame(double dt) {
 
     // 1. Input.
     input_.snapshot();
-    for (auto& s : services_) s->inputPhase(*this);
+    for (Service* s : inputPhaseServices_) s->inputPhase(*this);
     if (inputCaptured()) input_.clearFrame();
     // Components that became live since the last frame start before anything else can reach
     // them (button clicks, physics steps, trigger events, presses).
@@ -358,7 +378,7 @@ void Runtime::frame(double dt) {
     while (physicsAccumulator_ + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= fixed;
         ++steps;
-        for (auto& s : services_) s->fixedStep(*this, static_cast<float>(fixed));
+        for (Service* s : fixedStepServices_) s->fixedStep(*this, static_cast<float>(fixed));
         const auto& hooks = scene_->physicsHooks();
         for (size_t i = 0; i < hooks.size(); ++i) {
             Component* c = hooks[i];
@@ -409,7 +429,7 @@ void Runtime::frame(double dt) {
         }
     }
 
-    for (auto& s : services_) s->afterFrame(*this);
+    for (Service* s : afterFrameServices_) s->afterFrame(*this);
 
     // 8. Drawing and the GUI pass; the drawer puts the pass's textures over the scene.
     if (drawer_) drawer_->draw(*scene_);

@@ -130,7 +130,12 @@ public:
     void setPhysics(std::unique_ptr<PhysicsService> p);
     PhysicsService* physics() { return physics_.get(); }
     void setDrawer(FrameDrawer* d) { drawer_ = d; }
-    Service& addService(std::unique_ptr<Service> s);
+    template <class T>
+    T& addService(std::unique_ptr<T> s) {
+        T& ref = *s;
+        addService(std::move(s), hooksOf<T>());
+        return ref;
+    }
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
     // The first service of type T, or null.
     template <class T>
@@ -175,12 +180,16 @@ private:
     void runSequences();
     void resumeSequence(size_t index);
     void finishLoad(std::unique_ptr<Scene> next);
+    void addService(std::unique_ptr<Service> s, ServiceHooks hooks);
+    void listHooks(Service& s, ServiceHooks hooks);
 
     Manifest manifest_;
     Config config_;
     std::function<void(const std::string&)> logSink_;
     std::unique_ptr<SettingsStore> store_;
     std::vector<std::unique_ptr<Service>> services_;
+    // The services that override each per-frame hook, in service order.
+    std::vector<Service*> inputPhaseServices_, capturingServices_, fixedStepServices_, afterFrameServices_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsService> physics_;
     FrameDrawer* drawer_ = nullptr;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -57,12 +58,26 @@ public:
     virtual void vibrate() = 0;
 };
 
+// Which per-frame hooks a service class overrides: the frame loop calls only those.
+struct ServiceHooks {
+    bool inputPhase = true, capturesInput = true, fixedStep = true, afterFrame = true;
+};
+template <class T>
+constexpr ServiceHooks hooksOf() {
+    ServiceHooks h;
+    h.inputPhase = !std::is_same_v<decltype(&T::inputPhase), decltype(&Service::inputPhase)>;
+    h.capturesInput = !std::is_same_v<decltype(&T::capturesInput), decltype(&Service::capturesInput)>;
+    h.fixedStep = !std::is_same_v<decltype(&T::fixedStep), decltype(&Service::fixedStep)>;
+    h.afterFrame = !std::is_same_v<decltype(&T::afterFrame), decltype(&Service::afterFrame)>;
+    return h;
+}
+
 // Services every runtime makes for itself, in order (then by name).
-void addServiceFactory(int order, std::function<std::unique_ptr<Service>()> make);
+void addServiceFactory(int order, ServiceHooks hooks, std::function<std::unique_ptr<Service>()> make);
 
 template <class T>
 bool registerService(int order) {
-    addServiceFactory(order, [] { return std::make_unique<T>(); });
+    addServiceFactory(order, hooksOf<T>(), [] { return std::make_unique<T>(); });
     return true;
 }
 

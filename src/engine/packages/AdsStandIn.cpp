@@ -76,6 +76,7 @@ void reset() {
 
 void tick(double t) {
     auto& s = svc();
+    if (s.ads.empty() && s.queue.empty()) return;  // nothing to load, show or deliver
     for (auto& [id, ad] : s.ads) {
         if (ad.state != State::Loading || s.mode == Mode::None || t + 1e-9 < ad.readyAt) continue;
         if (s.mode == Mode::Fill) {
