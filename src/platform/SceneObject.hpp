@@ -112,6 +112,9 @@ public:
         detail::throwMissingComponent(typeid(T), *this);
     }
     Component* getByTypeName(std::string_view type) const;
+    // The same by class name, but a missing one throws MissingReference; for scripts that reach
+    // a component of a class their folder cannot include (a mover, another folder's script).
+    Component& requireByTypeName(std::string_view type) const;
     template <class T>
     T& add() {
         auto owned = std::make_unique<T>();

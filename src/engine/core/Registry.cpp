@@ -9,6 +9,7 @@
 
 #include "engine/core/ObjectAccess.hpp"
 #include "platform/Describe.hpp"
+#include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace swim::engine {
@@ -151,6 +152,30 @@ const ClassInfo* findClass(const std::type_info& type) {
     auto& c = detail::classes();
     auto it = c.byType.find(std::type_index(type));
     return it == c.byType.end() ? nullptr : it->second;
+}
+
+bool runClassOperation(std::string_view className, std::string_view operation) {
+    const ClassInfo* info = findClass(className);
+    if (info)
+        for (const auto& op : info->classOperations)
+            if (op.name == operation) {
+                op.run();
+                return true;
+            }
+    logError("no class-wide operation " + std::string(className) + "." + std::string(operation));
+    return false;
+}
+
+bool setClassStatic(std::string_view name, const StaticValue& value) {
+    for (const auto& c : detail::classes().list)
+        for (const auto& s : c->statics)
+            if (s.name == name) {
+                if (s.write && s.write(value)) return true;
+                logError("class-wide static " + std::string(name) + " cannot take that value");
+                return false;
+            }
+    logError("no class-wide static " + std::string(name));
+    return false;
 }
 
 std::vector<const ClassInfo*> allClasses() {

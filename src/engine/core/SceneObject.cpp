@@ -174,6 +174,11 @@ Component* SceneObject::getByTypeName(std::string_view type) const {
     return nullptr;
 }
 
+Component& SceneObject::requireByTypeName(std::string_view type) const {
+    if (Component* c = getByTypeName(type)) return *c;
+    throw MissingReference(nullptr, "no " + std::string(type) + " component on \"" + path() + "\"");
+}
+
 Component* SceneObject::addByTypeName(std::string_view type) {
     const ClassInfo* info = findClass(type);
     if (!info) return nullptr;
