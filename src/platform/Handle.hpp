@@ -91,8 +91,10 @@ public:
             return c;
         } else {
             if (!c) return nullptr;
-            if (*type == typeid(T)) return static_cast<T*>(c);
-            return dynamic_cast<T*>(c);
+            if (type == knownType_ || *type == typeid(T)) return static_cast<T*>(c);
+            T* t = dynamic_cast<T*>(c);
+            if (t) knownType_ = type;
+            return t;
         }
     }
     bool alive() const { return get() != nullptr; }
@@ -104,6 +106,11 @@ public:
         if (!c) detail::throwMissing(*this, "component");
         return *c;
     }
+
+private:
+    // A class already seen to be a T (or derived from one), so that handles of a base class
+    // (a collider, a UI element) skip the cast after their first use.
+    mutable const std::type_info* knownType_ = nullptr;
 };
 
 }  // namespace swim

@@ -187,9 +187,6 @@ private:
     Config config_;
     std::function<void(const std::string&)> logSink_;
     std::unique_ptr<SettingsStore> store_;
-    std::vector<std::unique_ptr<Service>> services_;
-    // The services that override each per-frame hook, in service order.
-    std::vector<Service*> inputPhaseServices_, capturingServices_, fixedStepServices_, afterFrameServices_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsService> physics_;
     FrameDrawer* drawer_ = nullptr;
@@ -203,6 +200,10 @@ private:
     int building_ = 0;
     Sequence::Handle resuming_{};  // the sequence whose step is running now
     bool stopResuming_ = false;    // it asked to be stopped while running
+    // Services, destroyed by the destructor after the scene.
+    std::vector<std::unique_ptr<Service>> services_;
+    // The services that override each per-frame hook, in service order.
+    std::vector<Service*> inputPhaseServices_, capturingServices_, fixedStepServices_, afterFrameServices_;
 };
 
 // Every class-wide static of every script back to its start value. Building a runtime does this
