@@ -91,10 +91,10 @@ public:
             return c;
         } else {
             if (!c) return nullptr;
-            if (type == knownType_ || *type == typeid(T)) return static_cast<T*>(c);
-            T* t = dynamic_cast<T*>(c);
-            if (t) knownType_ = type;
-            return t;
+            if (type == knownType_) return static_cast<T*>(c);
+            if (*type != typeid(T) && !dynamic_cast<T*>(c)) return nullptr;
+            knownType_ = type;
+            return static_cast<T*>(c);
         }
     }
     bool alive() const { return get() != nullptr; }
@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    // A class already seen to be a T (or derived from one), so that handles of a base class
-    // (a collider, a UI element) skip the cast after their first use.
+    // A class already seen to be a T (or derived from one): after its first use a handle checks
+    // its component's class with one comparison, also when it is a base class (a collider).
     mutable const std::type_info* knownType_ = nullptr;
 };
 
