@@ -121,6 +121,10 @@ template <> struct FieldKindOf<std::vector<AnimationClip>> { static constexpr Fi
 template <class M> struct RefTarget { using type = void; };
 template <class T> struct RefTarget<Ref<T>> { using type = T; };
 
+template <class V>
+constexpr bool isStaticAlternative = std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
+                                     std::is_same_v<V, double> || std::is_same_v<V, std::string>;
+
 template <class V> StaticValue toStatic(const V& v) {
     if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
                   std::is_same_v<V, double> || std::is_same_v<V, std::string>)
@@ -182,7 +186,7 @@ public:
         info_.statics.push_back({info_.name + "." + name, [address, start] { *address = start; },
                                  [address] { return detail::toStatic(*address); },
                                  [address](const StaticValue& v) {
-                                     if constexpr (std::is_constructible_v<StaticValue, V>) {
+                                     if constexpr (detail::isStaticAlternative<V>) {
                                          if (const V* p = std::get_if<V>(&v)) {
                                              *address = *p;
                                              return true;
