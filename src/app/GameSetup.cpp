@@ -42,9 +42,8 @@ engine::ads_standin::Mode toAds(AdsMode m) {
     return engine::ads_standin::Mode::Fill;
 }
 
-// The input script's joystick commands: the first joystick of that name that takes part in the
-// scene is held at the value or let go. Letting go also finds one that was hidden meanwhile
-// (hiding it already let go), so a script can end its push after the level hid the controls.
+}  // namespace
+
 bool driveJoystick(engine::Runtime& rt, const std::string& name, Vec2 value, bool release) {
     engine::Scene* scene = rt.scene();
     if (!scene) return false;
@@ -68,7 +67,6 @@ bool driveJoystick(engine::Runtime& rt, const std::string& name, Vec2 value, boo
     }
     return false;
 }
-}  // namespace
 
 std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
                                            std::string& error, bool soundDevice) {
@@ -76,26 +74,16 @@ std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::fu
     auto manifest = engine::Manifest::load(manifestPath, error);
     if (!manifest) return nullptr;
 
-    // Each run starts as a fresh program run, also when tests start several in one process.
-    engine::resetAllStatics();
-    engine::ads_standin::reset();
-    engine::ads_standin::configure(toAds(options.ads));
-    engine::audio::reset();
-
     engine::Runtime::Config config;
     config.platform = toDevice(options.platform);
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     config.storePath = storePathFor(options);
+    // Building the runtime begins a fresh program run (statics, the ads and the sound layer),
+    // also when tests start several in one process.
     auto rt = std::make_unique<engine::Runtime>(std::move(*manifest), config, std::move(logSink));
+    engine::ads_standin::configure(toAds(options.ads));
     rt->setPhysics(std::make_unique<engine::PhysicsScene>());
-    engine::Runtime* raw = rt.get();
-    rt->perFrameServices = [raw] { engine::ads_standin::tick(raw->unscaledNow()); };
-    rt->inputCaptured = [] { return engine::ads_standin::interstitialShowing(); };
-    rt->afterFrameServices = [] { engine::audio::update(); };
-    rt->joystickInput = [raw](const std::string& name, Vec2 value, bool release) {
-        return driveJoystick(*raw, name, value, release);
-    };
     if (soundDevice) {
 #ifdef SWIM_WINDOW
         engine::audio::setBackend(engine::audio::openSoundDevice());

@@ -19,6 +19,12 @@ std::string storePathFor(const RunnerOptions& options);
 // line; the details are in the log. Sound is the silent layer (it records what plays), unless
 // `soundDevice` asks for the machine's sound device (window builds): without one the log gets
 // one notice and the game runs silent.
+// The input script's joystick commands: the first joystick of that name that takes part in the
+// scene is held at the value or let go; false when there is none. Letting go also finds one that
+// was hidden meanwhile (hiding it already let go), so a script can end its push after the level
+// hid the controls.
+bool driveJoystick(engine::Runtime& rt, const std::string& name, Vec2 value, bool release);
+
 std::unique_ptr<engine::Runtime> startGame(const RunnerOptions& options, std::function<void(const std::string&)> logSink,
                                            std::string& error, bool soundDevice = false);
 

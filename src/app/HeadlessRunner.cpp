@@ -68,13 +68,14 @@ SceneObject* objectOfField(engine::Scene& scene, const std::string& typeField, s
         return nullptr;
     }
     auto* h = static_cast<HandleBase*>(f->address(*comp));
-    void* target = h->empty() ? nullptr : detail::resolveSlot(h->slot(), h->generation());
+    SceneObject* target = f->kind == FieldKind::Object ? static_cast<ObjectRef*>(h)->get() : nullptr;
+    if (f->kind != FieldKind::Object)
+        if (Component* c = static_cast<Ref<Component>*>(h)->get()) target = &c->object();
     if (!target) {
         error = typeField + " is empty";
         return nullptr;
     }
-    if (f->kind == FieldKind::Object) return static_cast<SceneObject*>(target);
-    return &static_cast<Component*>(target)->object();
+    return target;
 }
 
 // The screen point (bottom-left origin) of an object: the centre of its collider, or its position.
@@ -210,7 +211,7 @@ bool InputPlayer::run(const InputCommand& c) {
         case InputKind::Tilt: raw.acceleration = {c.x, c.y, c.z}; return true;
         case InputKind::Joystick:
         case InputKind::JoystickRelease:
-            if (rt_.joystickInput && rt_.joystickInput(c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
+            if (driveJoystick(rt_, c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
             return fail(c, "no on-screen joystick named \"" + c.name + "\" in this scene");
         case InputKind::Dump:
             if (onDump) onDump(c.target);

@@ -51,6 +51,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The window's device behind the platform's links and vibration: SDL opens the link, the motor
+// (where there is one) rumbles.
+class SdlDeviceLinks : public engine::DeviceLinks {
+public:
+    const char* name() const override { return "device"; }
+    void openUrl(const std::string& url) override { engine::sdl::openUrl(url); }
+    void vibrate() override { extras.vibrate(); }
+    engine::sdl::DeviceExtras extras;
+};
+
 // Without a display SDL falls back to drivers that show nothing; window mode does not count them
 // unless asked for by name.
 constexpr const char* kHiddenDrivers[] = {"offscreen", "dummy", "evdev"};
@@ -134,9 +144,7 @@ int runWindow(const RunnerOptions& options) {
         status = failLine(error);
     } else {
         rt->setDrawer(renderer.get());
-        engine::sdl::DeviceExtras extras;
-        rt->vibrator = [&extras] { extras.vibrate(); };
-        rt->urlOpener = [](const std::string& url) { engine::sdl::openUrl(url); };
+        auto& extras = rt->addService(std::make_unique<SdlDeviceLinks>()).extras;
         engine::sdl::InputMapper mapper(options.platform != Platform::Editor);
         mapper.setSizes(winW, winH, pixW, pixH);
         mapper.setAccelerometer(extras.accelerometer());

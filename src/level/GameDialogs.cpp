@@ -8,7 +8,6 @@
 #include "platform/Store.hpp"
 #include "platform/Time.hpp"
 #include "platform/packages/VehicleCamera.hpp"
-#include "shell/AdsDemoScript.hpp"
 
 using namespace swim;
 
@@ -59,7 +58,7 @@ static ObjectRef findPauseButton() { return scenes::find("controllers/pause"); }
 
 void GameDialogs::start() {
     game_time::setScale(1);
-    AdsDemoScript::RequestInterstitial();
+    runClassOperation("AdsDemoScript", "RequestInterstitial");  // the shell keeps the ads
     btn_Paused = findPauseButton();
     tmcash->text = std::to_string(store::getInt("myCash", 0));
 }
@@ -67,7 +66,7 @@ void GameDialogs::start() {
 void GameDialogs::update() { restartcar = false; }
 
 void GameDialogs::ShowAdd() {
-    AdsDemoScript::ShowInterstitial();
+    runClassOperation("AdsDemoScript", "ShowInterstitial");
     if (btn_Paused) btn_Paused->setActive(false);
 }
 

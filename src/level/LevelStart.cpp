@@ -2,7 +2,6 @@
 
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
-#include "vehicles/Move.hpp"
 
 using namespace swim;
 
@@ -38,7 +37,7 @@ void LevelStart::update() {
     if (go) {
         // Every frame once pressed, also after the walkers are hidden, and from the first frame
         // of a later load of the level.
-        for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3}) (*walker)->require<Move>().setEnabled(true);
+        for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3}) (*walker)->requireByTypeName("Move").setEnabled(true);
         for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3}) keepPlaying(*walker, "walk");
     }
     watchStartButton(go);

@@ -1,6 +1,5 @@
 #include "level/LevelStart1.hpp"
 
-#include "missions/CharterScript.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -38,7 +37,7 @@ Sequence LevelStart1::levelStart() {
     Pcam->setActive(true);
     enableControlImages(control);
     for (ObjectRef* o : {&joystick, &life, &pause, &timegame, &cash, &kkmh, &rpm, &B1, &B2}) (*o)->setActive(true);
-    for (ObjectRef* car : {&racecar1, &racecar2, &racecar3}) (*car)->require<CharterScript>().setEnabled(true);
+    for (ObjectRef* car : {&racecar1, &racecar2, &racecar3}) (*car)->requireByTypeName("CharterScript").setEnabled(true);
     enableTimerAndPause();
     log("kill");
 }

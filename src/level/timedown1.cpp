@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "missions/CharterScript.hpp"
 #include "platform/SceneObject.hpp"
 
 using namespace swim;
@@ -49,9 +48,10 @@ void timedown1::update() {
     rpm->setActive(true);
     B1->setActive(true);
     B2->setActive(true);
-    racecar1->require<CharterScript>().setEnabled(true);
-    racecar2->require<CharterScript>().setEnabled(true);
-    racecar3->require<CharterScript>().setEnabled(true);
+    // The opponents' movers live in the missions, above the level flow: enabled by class name.
+    racecar1->requireByTypeName("CharterScript").setEnabled(true);
+    racecar2->requireByTypeName("CharterScript").setEnabled(true);
+    racecar3->requireByTypeName("CharterScript").setEnabled(true);
 }
 
 Sequence timedown1::LoseTime() {

@@ -7,7 +7,6 @@
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
-#include "vehicles/Move.hpp"
 
 using namespace swim;
 
@@ -59,7 +58,7 @@ void CharterScript::pathStep() {
     Vec3 goal = waypoint->transform().position();
 
     Transform& me = transform();
-    me.setPosition(Move::stepTowards(me.position(), goal, speed * game_time::delta()));
+    me.setPosition(stepTowards(me.position(), goal, speed * game_time::delta()));
     Vec3 pos = me.position();
     me.lookAt({goal.x, pos.y, goal.z});
 

@@ -13,7 +13,6 @@
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Scenes.hpp"
-#include "vehicles/SmoothFollow.hpp"
 
 using namespace swim;
 
@@ -140,7 +139,7 @@ void barriarup::reachFinish() {
     object().require<RigidBody>().setKinematic(true);
     object().require<Animator>().play("swimedge");
     cam->require<Camera>().setEnabled(true);
-    SmoothFollow::changecam1 = false;
+    setClassStatic("SmoothFollow.changecam1", false);  // the race camera follows no more
     pcam->setActive(false);
     joy->setActive(false);
     switch (outcomeFor(scenes::currentIndex(), Result)) {

@@ -1,7 +1,9 @@
 #pragma once
 // How a component class describes itself: its fields (for scene files and state dumps), its
-// operations (for UI buttons and named messages), its timed sequences (started by name) and its
-// class-wide statics (reset when a test begins a fresh program run, listed in state dumps).
+// operations (for UI buttons and named messages), its timed sequences (started by name), its
+// class-wide operations and its class-wide statics (reset when a test begins a fresh program run,
+// listed in state dumps). Scripts of other folders reach a class's operations and statics by name
+// (runClassOperation, setClassStatic), so that no script folder includes one above it.
 //
 //   void TimeController::describe(swim::ClassBuilder<TimeController>& c) {
 //       c.field("timeTM", &TimeController::timeTM);
@@ -60,6 +62,14 @@ struct StaticInfo {
     std::string name;  // "Class.field"
     std::function<void()> reset;
     std::function<StaticValue()> read;
+    // Sets a plain value; false when the value is not of the static's type (or it is no plain one).
+    std::function<bool(const StaticValue&)> write;
+};
+
+// An operation of the class itself, not of one of its components.
+struct ClassOperationInfo {
+    std::string name;
+    std::function<void()> run;
 };
 
 struct ClassInfo {
@@ -71,6 +81,7 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;
     std::vector<SequenceInfo> sequences;
     std::vector<StaticInfo> statics;
+    std::vector<ClassOperationInfo> classOperations;
     bool hasUpdate = true, hasAfterFrame = true, hasGui = true, hasPhysicsStep = true;
 
     const FieldInfo* field(std::string_view n) const {
@@ -109,6 +120,10 @@ template <> struct FieldKindOf<std::vector<AnimationClip>> { static constexpr Fi
 
 template <class M> struct RefTarget { using type = void; };
 template <class T> struct RefTarget<Ref<T>> { using type = T; };
+
+template <class V>
+constexpr bool isStaticAlternative = std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
+                                     std::is_same_v<V, double> || std::is_same_v<V, std::string>;
 
 template <class V> StaticValue toStatic(const V& v) {
     if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
@@ -169,14 +184,29 @@ public:
     ClassBuilder& staticField(std::string name, V* address, S startValue) {
         V start = static_cast<V>(startValue);
         info_.statics.push_back({info_.name + "." + name, [address, start] { *address = start; },
-                                 [address] { return detail::toStatic(*address); }});
+                                 [address] { return detail::toStatic(*address); },
+                                 [address](const StaticValue& v) {
+                                     if constexpr (detail::isStaticAlternative<V>) {
+                                         if (const V* p = std::get_if<V>(&v)) {
+                                             *address = *p;
+                                             return true;
+                                         }
+                                     }
+                                     return false;
+                                 }});
+        return *this;
+    }
+
+    // A class-wide operation, run by name with runClassOperation("Class", "name").
+    ClassBuilder& classOperation(std::string name, void (*fn)()) {
+        info_.classOperations.push_back({std::move(name), fn});
         return *this;
     }
 
     // A class-wide static that is not a plain value (an ad object, say): how to reset it for a
     // fresh program run and what the state dump shows of it.
     ClassBuilder& staticValue(std::string name, std::function<void()> reset, std::function<StaticValue()> read) {
-        info_.statics.push_back({info_.name + "." + name, std::move(reset), std::move(read)});
+        info_.statics.push_back({info_.name + "." + name, std::move(reset), std::move(read), nullptr});
         return *this;
     }
 
@@ -209,6 +239,13 @@ bool registerComponent(const char* name) {
 const ClassInfo* findClass(std::string_view name);
 const ClassInfo* findClass(const std::type_info& type);
 std::vector<const ClassInfo*> allClasses();
+
+// Runs a class-wide operation of a registered class by name; false, with an error line, when the
+// class or the operation is not there.
+bool runClassOperation(std::string_view className, std::string_view operation);
+// Sets a class-wide static by its "Class.field" name; false, with an error line, when there is
+// none by that name or the value is not of its type.
+bool setClassStatic(std::string_view name, const StaticValue& value);
 
 }  // namespace swim
 

@@ -54,6 +54,14 @@ float wrap360(float deg) {
 }
 }  // namespace
 
+Vec3 stepTowards(Vec3 from, Vec3 to, float maxStep) {
+    Vec3 d = to - from;
+    float dist = d.length();
+    float step = std::max(0.0f, maxStep);
+    if (dist <= step || dist == 0.0f) return to;
+    return from + d * (step / dist);
+}
+
 Vec3 Quat::angles() const {
     float r[3][3];
     toMatrix(normalized(), r);

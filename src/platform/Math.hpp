@@ -41,6 +41,9 @@ inline Vec3 cross(Vec3 a, Vec3 b) {
 inline Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+// `from` moved towards `to` by at most `maxStep` (none when negative), landing exactly on `to`
+// rather than passing it.
+Vec3 stepTowards(Vec3 from, Vec3 to, float maxStep);
 
 // Unit quaternion rotation (x, y, z, w).
 struct Quat {

@@ -13,6 +13,9 @@
 namespace swim {
 
 class SceneObject;
+namespace engine {
+struct ObjectAccess;
+}
 
 namespace detail {
 [[noreturn]] void throwMissingComponent(const std::type_info& type, const SceneObject& on);
@@ -109,6 +112,9 @@ public:
         detail::throwMissingComponent(typeid(T), *this);
     }
     Component* getByTypeName(std::string_view type) const;
+    // The same by class name, but a missing one throws MissingReference; for scripts that reach
+    // a component of a class their folder cannot include (a mover, another folder's script).
+    Component& requireByTypeName(std::string_view type) const;
     template <class T>
     T& add() {
         auto owned = std::make_unique<T>();
@@ -127,15 +133,14 @@ public:
     bool destroyed() const { return destroyed_; }
     uint32_t slot() const { return slot_; }
 
-    // Scene-internal bookkeeping; scripts leave these alone.
+private:
+    friend class Transform;
+    friend struct engine::ObjectAccess;  // the engine's tree building (engine/core/ObjectAccess.hpp)
     void attach(std::unique_ptr<Component> c);
     void attachChild(std::unique_ptr<SceneObject> child);
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
-    const std::vector<std::unique_ptr<SceneObject>>& ownedChildren() const { return owned_; }
     void markDestroyed();
 
-private:
-    friend class Transform;
     std::string name_;
     std::string tag_;
     bool active_ = true;

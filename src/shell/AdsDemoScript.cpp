@@ -9,6 +9,9 @@ std::unique_ptr<ads::Banner> AdsDemoScript::bannerView;
 std::unique_ptr<ads::FullScreenAd> AdsDemoScript::interstitial;
 
 void AdsDemoScript::describe(ClassBuilder<AdsDemoScript>& c) {
+    c.classOperation("RequestBanner", &AdsDemoScript::RequestBanner);
+    c.classOperation("RequestInterstitial", &AdsDemoScript::RequestInterstitial);
+    c.classOperation("ShowInterstitial", &AdsDemoScript::ShowInterstitial);
     c.staticValue(
         "bannerView", [] { bannerView.reset(); },
         [] { return StaticValue(std::string(!bannerView ? "none" : bannerView->isLoaded() ? "loaded" : "loading")); });

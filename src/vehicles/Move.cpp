@@ -1,7 +1,5 @@
 #include "vehicles/Move.hpp"
 
-#include <algorithm>
-
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
 
@@ -12,14 +10,6 @@ void Move::describe(ClassBuilder<Move>& c) {
     c.field("speed", &Move::speed);
 }
 SWIM_COMPONENT(Move);
-
-Vec3 Move::stepTowards(Vec3 from, Vec3 to, float maxStep) {
-    Vec3 d = to - from;
-    float dist = d.length();
-    float step = std::max(0.0f, maxStep);
-    if (dist <= step || dist == 0.0f) return to;
-    return from + d * (step / dist);
-}
 
 void Move::update() {
     Vec3 goal = target->transform().position();

@@ -10,8 +10,4 @@ public:
 
     static void describe(swim::ClassBuilder<Move>& c);
     void update() override;
-
-    // `from` moved towards `to` by at most `maxStep` (none when negative), landing exactly on `to`
-    // rather than passing it.
-    static swim::Vec3 stepTowards(swim::Vec3 from, swim::Vec3 to, float maxStep);
 };

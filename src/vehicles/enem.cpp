@@ -11,5 +11,5 @@ SWIM_COMPONENT(enem);
 
 void enem::update() {
     Vec3 goal = Target->transform().position();
-    transform().setPosition(Move::stepTowards(transform().position(), goal, 1.0f * game_time::delta()));
+    transform().setPosition(stepTowards(transform().position(), goal, 1.0f * game_time::delta()));
 }

@@ -38,7 +38,6 @@ struct SoundGame {
     TestGame game{{{0, kScene}}};
     SoundGame() {
         engine::audio::reset();
-        game.rt().afterFrameServices = [] { engine::audio::update(); };
         EXPECT_TRUE(game.load(0)) << game.logText();
     }
     ~SoundGame() { engine::audio::reset(); }

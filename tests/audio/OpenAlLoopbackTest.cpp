@@ -165,7 +165,6 @@ TEST_F(OpenAlLoopback, ASourceInTheSceneIsHeardWhereItIs) {
     reset();
     OpenAlBackend* raw = al.get();
     setBackend(std::move(al));
-    game.rt().afterFrameServices = [] { update(); };
     ASSERT_TRUE(game.load(0)) << game.logText();
     game.frames(1);
     ASSERT_EQ(playLog().size(), 1u);

@@ -29,7 +29,6 @@ struct BriefingGame {
     TestGame game;
     explicit BriefingGame(std::map<int, FileText> scenes) : game(std::move(scenes)) {
         swim::engine::audio::reset();
-        game.rt().afterFrameServices = [] { swim::engine::audio::update(); };
     }
     ~BriefingGame() { swim::engine::audio::reset(); }
     std::string label() { return game.find("Panel/Label")->require<swim::TextLabel>().text; }

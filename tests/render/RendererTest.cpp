@@ -156,7 +156,9 @@ protected:
         std::filesystem::create_directories(folder_);
         resetAllStatics();
         ads_standin::reset();
-        ads_standin::configure(ads_standin::Mode::Fill, 0);
+        // The runtime's ads service ticks every frame: loads answer only when a test ticks the
+        // stand-in past this delay itself.
+        ads_standin::configure(ads_standin::Mode::Fill, 0.5);
     }
 
     void TearDown() override {

@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "engine/core/Manifest.hpp"
-#include "engine/packages/AdsStandIn.hpp"
 #include "engine/physics/PhysicsScene.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -86,10 +85,6 @@ void TestGame::startRuntime() {
         ADD_FAILURE() << error;
         manifest = engine::Manifest{};
     }
-    // A fresh program run, as the program's start-up does it.
-    engine::resetAllStatics();
-    engine::ads_standin::reset();
-
     engine::Runtime::Config config;
     config.fixedStep = options_.fixedStep;
     config.screenWidth = options_.screenWidth;
@@ -98,10 +93,8 @@ void TestGame::startRuntime() {
         config.storePath = fs::path(options_.storeFile).is_absolute() ? options_.storeFile : path(options_.storeFile);
     rt_ = std::make_unique<engine::Runtime>(std::move(*manifest), config,
                                             [this](const std::string& line) { log_.push_back(line); });
+    // Building the runtime begins a fresh program run, as the program's start-up does it.
     rt_->setPhysics(std::make_unique<engine::PhysicsScene>());
-    engine::Runtime* raw = rt_.get();
-    rt_->perFrameServices = [raw] { engine::ads_standin::tick(raw->unscaledNow()); };
-    rt_->inputCaptured = [] { return engine::ads_standin::interstitialShowing(); };
 }
 
 void TestGame::restart() {

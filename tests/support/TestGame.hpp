@@ -7,8 +7,8 @@
 //   game.frames(3);
 //   EXPECT_FALSE(game.logContains("[error]"));
 //
-// Each game starts like a fresh program run: class-wide statics back to their start values and
-// the advertising stand-in forgotten. Only one game may exist at a time (the runtime is the
+// Each game starts like a fresh program run: class-wide statics back to their start values, the
+// runtime's services (the advertising stand-in, the sound layer) fresh. Only one game may exist at a time (the runtime is the
 // process's current one).
 #include <map>
 #include <memory>

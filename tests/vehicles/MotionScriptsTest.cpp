@@ -150,7 +150,6 @@ struct SoundGame {
     TestGame game;
     explicit SoundGame(std::string scene) : game({{0, std::move(scene)}}) {
         swim::engine::audio::reset();
-        game.rt().afterFrameServices = [] { swim::engine::audio::update(); };
     }
     ~SoundGame() { swim::engine::audio::reset(); }
     int plays(const std::string& clip) const {

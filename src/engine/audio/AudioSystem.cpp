@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/audio/Clips.hpp"
 #include "engine/core/Runtime.hpp"
@@ -93,6 +95,22 @@ void dropPending(int voice) {
     auto& p = state().pending;
     p.erase(std::remove_if(p.begin(), p.end(), [voice](const Pending& x) { return x.voice == voice; }), p.end());
 }
+
+// The sound layer as the runtime sees it: a fresh program run starts silent with an empty record,
+// each frame ends with sound following the frame's poses, and the dump lists the last plays.
+class AudioService : public Service {
+public:
+    const char* name() const override { return "audio"; }
+    void programStart(Runtime&) override { reset(); }
+    void afterFrame(Runtime&) override { update(); }
+    void dump(const Runtime&, nlohmann::json& state) const override {
+        nlohmann::json plays = nlohmann::json::array();  // oldest first
+        for (const auto& p : recentPlays(100))
+            plays.push_back({{"clip", p.clip}, {"object", p.object}, {"frame", p.frame}, {"one_shot", p.oneShot}});
+        state["audio"] = plays;
+    }
+};
+SWIM_SERVICE(AudioService, 200);
 
 bool canPlay(const AudioSource& src) {
     if (src.liveAndEnabled()) return true;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "platform/Device.hpp"
@@ -63,16 +64,14 @@ void quit() {
     Runtime::current().quit();
 }
 void openUrl(std::string_view url) {
-    auto& rt = Runtime::current();
-    if (rt.urlOpener)
-        rt.urlOpener(std::string(url));
+    if (auto* links = Runtime::current().service<engine::DeviceLinks>())
+        links->openUrl(std::string(url));
     else
         logTagged("device", "open URL " + std::string(url));
 }
 void vibrate() {
-    auto& rt = Runtime::current();
-    if (rt.vibrator)
-        rt.vibrator();
+    if (auto* links = Runtime::current().service<engine::DeviceLinks>())
+        links->vibrate();
     else
         logTagged("device", "vibrate");
 }
@@ -131,7 +130,7 @@ void destroy(SceneObject& object) {
     if (object.destroyed() || !rt.scene()) return;
     rt.endSequencesOf(object);
     object.setActive(false);
-    object.markDestroyed();
+    engine::ObjectAccess::markDestroyed(object);
     rt.scene()->queueDestroy(&object);
 }
 }  // namespace scenes

@@ -7,7 +7,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "platform/Describe.hpp"
+#include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace swim::engine {
@@ -15,6 +17,7 @@ namespace swim::engine {
 namespace {
 struct Slot {
     void* thing = nullptr;
+    const std::type_info* type = nullptr;  // a component's exact class; null for a scene object
     uint32_t generation = 1;
 };
 struct SlotTable {
@@ -29,7 +32,8 @@ SlotTable& table() {
 }
 }  // namespace
 
-void allocateSlot(void* thing, uint32_t& slot, uint32_t& generation) {
+namespace {
+void allocate(void* thing, const std::type_info* type, uint32_t& slot, uint32_t& generation) {
     auto& t = table();
     if (!t.free.empty()) {
         slot = t.free.back();
@@ -39,14 +43,25 @@ void allocateSlot(void* thing, uint32_t& slot, uint32_t& generation) {
         t.slots.push_back({});
     }
     t.slots[slot].thing = thing;
+    t.slots[slot].type = type;
     generation = t.slots[slot].generation;
     ++t.live;
+}
+}  // namespace
+
+void allocateSlot(SceneObject* object, uint32_t& slot, uint32_t& generation) {
+    allocate(object, nullptr, slot, generation);
+}
+
+void allocateSlot(Component* component, const std::type_info& type, uint32_t& slot, uint32_t& generation) {
+    allocate(component, &type, slot, generation);
 }
 
 void releaseSlot(uint32_t slot) {
     auto& t = table();
     if (slot == 0 || slot >= t.slots.size() || !t.slots[slot].thing) return;
     t.slots[slot].thing = nullptr;
+    t.slots[slot].type = nullptr;
     ++t.slots[slot].generation;
     t.free.push_back(slot);
     --t.live;
@@ -66,8 +81,39 @@ void* resolveSlot(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.thing : nullptr;
 }
 
-void throwMissing(const void* handle, bool empty, const char* what) {
-    throw MissingReference(handle, std::string(empty ? "empty reference to a " : "reference to a destroyed ") + what);
+SceneObject* resolveObject(uint32_t slot, uint32_t generation) {
+    auto& t = engine::table();
+    if (slot >= t.slots.size()) return nullptr;
+    const auto& s = t.slots[slot];
+    return s.generation == generation && !s.type ? static_cast<SceneObject*>(s.thing) : nullptr;
+}
+
+Component* resolveComponent(uint32_t slot, uint32_t generation, const std::type_info*& type) {
+    auto& t = engine::table();
+    if (slot >= t.slots.size()) return nullptr;
+    const auto& s = t.slots[slot];
+    if (s.generation != generation || !s.type) return nullptr;
+    type = s.type;
+    return static_cast<Component*>(s.thing);
+}
+
+void throwMissing(const HandleBase& handle, const char* what) {
+    std::string text;
+    if (handle.empty()) {
+        text = std::string("empty reference to a ") + what;
+    } else if (!resolveSlot(handle.slot(), handle.generation())) {
+        text = std::string("reference to a destroyed ") + what;
+    } else {
+        // Live, but of another kind or class than the handle's.
+        const std::type_info* type = nullptr;
+        Component* c = resolveComponent(handle.slot(), handle.generation(), type);
+        SceneObject* o = resolveObject(handle.slot(), handle.generation());
+        std::string held = c ? "the " + c->typeName() + " component on \"" + c->object().path() + "\""
+                             : "the scene object \"" + (o ? o->path() : std::string()) + "\"";
+        bool objectHandle = std::string_view(what) == "scene object";
+        text = "reference to " + held + (objectHandle ? ", not a scene object" : ", not a component of the handle's type");
+    }
+    throw MissingReference(&handle, text);
 }
 
 void throwMissingComponent(const std::type_info& type, const SceneObject& on) {
@@ -106,6 +152,30 @@ const ClassInfo* findClass(const std::type_info& type) {
     auto& c = detail::classes();
     auto it = c.byType.find(std::type_index(type));
     return it == c.byType.end() ? nullptr : it->second;
+}
+
+bool runClassOperation(std::string_view className, std::string_view operation) {
+    const ClassInfo* info = findClass(className);
+    if (info)
+        for (const auto& op : info->classOperations)
+            if (op.name == operation) {
+                op.run();
+                return true;
+            }
+    logError("no class-wide operation " + std::string(className) + "." + std::string(operation));
+    return false;
+}
+
+bool setClassStatic(std::string_view name, const StaticValue& value) {
+    for (const auto& c : detail::classes().list)
+        for (const auto& s : c->statics)
+            if (s.name == name) {
+                if (s.write && s.write(value)) return true;
+                logError("class-wide static " + std::string(name) + " cannot take that value");
+                return false;
+            }
+    logError("no class-wide static " + std::string(name));
+    return false;
 }
 
 std::vector<const ClassInfo*> allClasses() {

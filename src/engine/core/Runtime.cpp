@@ -21,21 +21,85 @@ constexpr int kMaxPhysicsStepsPerFrame = 5;
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+struct ServiceFactory {
+    int order;
+    ServiceHooks hooks;
+    std::function<std::unique_ptr<Service>()> make;
+};
+// Never destroyed: services register from static initialisers of any library.
+std::vector<ServiceFactory>& serviceFactories() {
+    static auto* f = new std::vector<ServiceFactory>;
+    return *f;
+}
+}  // namespace
+
+void addServiceFactory(int order, ServiceHooks hooks, std::function<std::unique_ptr<Service>()> make) {
+    serviceFactories().push_back({order, hooks, std::move(make)});
+}
+
 Runtime::Runtime(Manifest manifest, Config config, std::function<void(const std::string&)> logSink)
     : manifest_(std::move(manifest)), config_(std::move(config)), logSink_(std::move(logSink)) {
     g_runtime = this;
     store_ = std::make_unique<SettingsStore>(config_.storePath, [this](const std::string& l) { writeLog(l); });
+    // A fresh program run: class-wide statics back to their start values, then every service.
+    resetAllStatics();
+    struct Made {
+        int order;
+        ServiceHooks hooks;
+        std::unique_ptr<Service> service;
+    };
+    std::vector<Made> made;
+    for (const auto& f : serviceFactories()) made.push_back({f.order, f.hooks, f.make()});
+    std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return std::string_view(a.service->name()) < std::string_view(b.service->name());
+    });
+    for (auto& m : made) {
+        listHooks(*m.service, m.hooks);
+        services_.push_back(std::move(m.service));
+    }
+    for (auto& s : services_) s->programStart(*this);
+}
+
+void Runtime::listHooks(Service& s, ServiceHooks hooks) {
+    if (hooks.inputPhase) inputPhaseServices_.push_back(&s);
+    if (hooks.capturesInput) capturingServices_.push_back(&s);
+    if (hooks.fixedStep) fixedStepServices_.push_back(&s);
+    if (hooks.afterFrame) afterFrameServices_.push_back(&s);
 }
 
 Runtime::~Runtime() {
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
-    if (scene_ && physics_) physics_->sceneUnloading(*scene_);
+    if (scene_) {
+        if (physics_) physics_->sceneUnloading(*scene_);
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
+    }
     scene_.reset();
     physics_.reset();
+    inputPhaseServices_.clear();
+    capturingServices_.clear();
+    fixedStepServices_.clear();
+    afterFrameServices_.clear();
+    services_.clear();
     store_->flush();
     if (g_runtime == this) g_runtime = nullptr;
+}
+
+void Runtime::addService(std::unique_ptr<Service> s, ServiceHooks hooks) {
+    Service& ref = *s;
+    listHooks(ref, hooks);
+    services_.push_back(std::move(s));
+    ref.programStart(*this);
+    if (scene_) ref.sceneLoaded(*this, *scene_);
+}
+
+bool Runtime::inputCaptured() const {
+    for (Service* s : capturingServices_)
+        if (s->capturesInput()) return true;
+    return false;
 }
 
 Runtime& Runtime::current() { return *g_runtime; }
@@ -92,6 +156,7 @@ void Runtime::finishLoad(std::unique_ptr<Scene> next) {
     ui::resetPointer();
     if (scene_) {
         if (physics_) physics_->sceneUnloading(*scene_);
+        for (auto& s : services_) s->sceneUnloading(*this, *scene_);
         scene_.reset();
     }
     scene_ = std::move(next);
@@ -102,6 +167,7 @@ void Runtime::finishLoad(std::unique_ptr<Scene> next) {
     scene_->forEachObject([&](SceneObject& o) {
         for (auto& c : o.components()) scene_->registerComponent(c.get());
     });
+    for (auto& s : services_) s->sceneLoaded(*this, *scene_);
     for (size_t i = 0; i < scene_->roots().size(); ++i) refreshLiveness(*scene_->roots()[i]);
 }
 
@@ -230,7 +296,7 @@ void Runtime::endSequencesOfComponent(Component& c) {
 void Runtime::endSequencesOf(SceneObject& o) {
     for (auto& s : sequences_) {
         if (!s.handle) continue;
-        if (!detail::resolveSlot(s.ownerSlot, s.ownerGen)) continue;
+        if (!Ref<Component>(s.ownerSlot, s.ownerGen).get()) continue;
         for (SceneObject* p = &s.owner->object(); p; p = p->parent())
             if (p == &o) {
                 if (s.handle == resuming_) {
@@ -249,7 +315,7 @@ void Runtime::runSequences() {
     for (size_t i = 0; i < count; ++i) {
         RunningSequence& s = sequences_[i];
         if (!s.handle) continue;
-        if (!detail::resolveSlot(s.ownerSlot, s.ownerGen) || s.owner->destroyed()) {
+        if (!Ref<Component>(s.ownerSlot, s.ownerGen).get() || s.owner->destroyed()) {
             s.handle.destroy();
             s.handle = nullptr;
             continue;
@@ -298,8 +364,8 @@ void Runtime::frame(double dt) {
 
     // 1. Input.
     input_.snapshot();
-    if (perFrameServices) perFrameServices();
-    if (inputCaptured && inputCaptured()) input_.clearFrame();
+    for (Service* s : inputPhaseServices_) s->inputPhase(*this);
+    if (inputCaptured()) input_.clearFrame();
     // Components that became live since the last frame start before anything else can reach
     // them (button clicks, physics steps, trigger events, presses).
     runStarts();
@@ -312,6 +378,7 @@ void Runtime::frame(double dt) {
     while (physicsAccumulator_ + 1e-9 >= fixed && steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= fixed;
         ++steps;
+        for (Service* s : fixedStepServices_) s->fixedStep(*this, static_cast<float>(fixed));
         const auto& hooks = scene_->physicsHooks();
         for (size_t i = 0; i < hooks.size(); ++i) {
             Component* c = hooks[i];
@@ -362,7 +429,7 @@ void Runtime::frame(double dt) {
         }
     }
 
-    if (afterFrameServices) afterFrameServices();
+    for (Service* s : afterFrameServices_) s->afterFrame(*this);
 
     // 8. Drawing and the GUI pass; the drawer puts the pass's textures over the scene.
     if (drawer_) drawer_->draw(*scene_);

@@ -3,15 +3,17 @@
 // timed sequences, the log and the services behind the platform API.
 //
 // The frame order (Runtime::frame):
-//   1. input snapshot, the advertising package's events, start hooks of components that became
-//      live and enabled since the last frame, then UI button presses and releases
+//   1. input snapshot, the services' input phase (the advertising package's events), start hooks
+//      of components that became live and enabled since the last frame, then UI button presses
+//      and releases
 //   2. fixed physics steps for the scaled frame time (none at time scale 0, at most 5 per frame):
-//      physics-step hooks, one world step, then trigger events of that step
+//      the services' fixed-step hooks, physics-step hooks, one world step, then trigger events of
+//      that step
 //   3. press hooks of the collider under the pointer, if the pointer went down this frame
 //   4. start hooks of components that became live during steps 1 to 3
 //   5. per-frame hooks
 //   6. timed sequences that are due resume
-//   7. after-frame hooks, then the after-frame services (sound follows listener and sources)
+//   7. after-frame hooks, then the services' after-frame hooks (sound follows listener and sources)
 //   8. drawing and the immediate-mode GUI hooks
 //   9. objects destroyed during the frame go; then a pending scene load; then the stored settings'
 //      write-behind
@@ -26,6 +28,7 @@
 #include "engine/core/InputState.hpp"
 #include "engine/core/Manifest.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Service.hpp"
 #include "engine/core/SettingsStore.hpp"
 #include "platform/Device.hpp"
 #include "platform/Sequence.hpp"
@@ -122,18 +125,27 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
 
-    // Services.
+    // Services (see Service.hpp). The registered ones are made by the constructor; addService
+    // adds one more to this runtime (after the others) and starts its program run.
     void setPhysics(std::unique_ptr<PhysicsService> p);
     PhysicsService* physics() { return physics_.get(); }
     void setDrawer(FrameDrawer* d) { drawer_ = d; }
-    std::function<void(const std::string&)> urlOpener;  // default logs "[device] open URL ..."
-    std::function<void()> vibrator;
-    std::function<void()> perFrameServices;  // ticks package stand-ins (ads) in the input phase
-    std::function<void()> afterFrameServices;  // after the after-frame hooks: sound follows the frame's poses
-    // Drives a named on-screen joystick from the input script; false when there is none.
-    std::function<bool(const std::string& name, Vec2 value, bool release)> joystickInput;
-    // True while a full-screen overlay (an interstitial) takes the input away from the scene.
-    std::function<bool()> inputCaptured;
+    template <class T>
+    T& addService(std::unique_ptr<T> s) {
+        T& ref = *s;
+        addService(std::move(s), hooksOf<T>());
+        return ref;
+    }
+    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+    // The first service of type T, or null.
+    template <class T>
+    T* service() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // True while a service (a full-screen interstitial) takes the input away from the scene.
+    bool inputCaptured() const;
 
     void writeLog(const std::string& line);
 
@@ -168,6 +180,8 @@ private:
     void runSequences();
     void resumeSequence(size_t index);
     void finishLoad(std::unique_ptr<Scene> next);
+    void addService(std::unique_ptr<Service> s, ServiceHooks hooks);
+    void listHooks(Service& s, ServiceHooks hooks);
 
     Manifest manifest_;
     Config config_;
@@ -186,10 +200,14 @@ private:
     int building_ = 0;
     Sequence::Handle resuming_{};  // the sequence whose step is running now
     bool stopResuming_ = false;    // it asked to be stopped while running
+    // Services, destroyed by the destructor after the scene.
+    std::vector<std::unique_ptr<Service>> services_;
+    // The services that override each per-frame hook, in service order.
+    std::vector<Service*> inputPhaseServices_, capturingServices_, fixedStepServices_, afterFrameServices_;
 };
 
-// Begins a fresh program run in-process: every class-wide static of every script back to its
-// start value.
+// Every class-wide static of every script back to its start value. Building a runtime does this
+// (a fresh program run), so tests can begin one in-process.
 void resetAllStatics();
 
 }  // namespace swim::engine

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.hpp"
 
+#include "engine/core/ObjectAccess.hpp"
+
 #include <algorithm>
 
 #include "platform/Describe.hpp"
@@ -16,7 +18,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     auto o = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *o;
     if (parent)
-        parent->attachChild(std::move(o));
+        ObjectAccess::attachChild(*parent, std::move(o));
     else
         roots_.push_back(std::move(o));
     return ref;
@@ -93,7 +95,7 @@ void Scene::flushDestroyed() {
         }
         for (auto* c : gone) forget(c);
         if (o->parent())
-            o->parent()->detachChild(o).reset();
+            ObjectAccess::detachChild(*o->parent(), o).reset();
         else
             takeRoot(o).reset();
     }

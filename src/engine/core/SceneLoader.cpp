@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "engine/core/UiSystem.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Describe.hpp"
@@ -192,7 +193,7 @@ private:
             } else {
                 for (const auto& cj : j["children"]) {
                     auto child = buildObject(cj, file, path, childBase, depth);
-                    if (child) obj->attachChild(std::move(child));
+                    if (child) ObjectAccess::attachChild(*obj, std::move(child));
                 }
             }
         }
@@ -251,7 +252,7 @@ private:
         }
         auto comp = info->make();
         Component* c = comp.get();
-        obj.attach(std::move(comp));
+        ObjectAccess::attach(obj, std::move(comp));
         applyFields(cj, *c, cwhere, refBase, false);
     }
 
@@ -596,7 +597,7 @@ void copyTree(const SceneObject& from, SceneObject& to, std::map<const void*, co
         auto dup = c->classInfo().make();
         dup->setEnabled(c->enabled());
         Component* raw = dup.get();
-        to.attach(std::move(dup));
+        ObjectAccess::attach(to, std::move(dup));
         map[c.get()] = raw;
         comps.push_back({raw, c.get()});
     }
@@ -604,7 +605,7 @@ void copyTree(const SceneObject& from, SceneObject& to, std::map<const void*, co
         if (ch->destroyed()) continue;
         auto dup = std::make_unique<SceneObject>(ch->name());
         SceneObject& ref = *dup;
-        to.attachChild(std::move(dup));
+        ObjectAccess::attachChild(to, std::move(dup));
         copyTree(*ch, ref, map, comps);
     }
 }
@@ -670,8 +671,8 @@ std::unique_ptr<SceneObject> copyObject(const SceneObject& original) {
 json fieldToJson(Component& c, const FieldInfo& f) {
     void* a = f.address(c);
     auto refPath = [](const HandleBase& h) -> json {
-        void* t = h.empty() ? nullptr : detail::resolveSlot(h.slot(), h.generation());
-        return t ? json(static_cast<SceneObject*>(t)->path()) : json(nullptr);
+        SceneObject* t = static_cast<const ObjectRef&>(h).get();
+        return t ? json(t->path()) : json(nullptr);
     };
     switch (f.kind) {
         case FieldKind::Int: return *static_cast<int*>(a);
@@ -692,9 +693,8 @@ json fieldToJson(Component& c, const FieldInfo& f) {
         }
         case FieldKind::Object: return refPath(*static_cast<HandleBase*>(a));
         case FieldKind::ComponentRef: {
-            auto& h = *static_cast<HandleBase*>(a);
-            void* t = h.empty() ? nullptr : detail::resolveSlot(h.slot(), h.generation());
-            return t ? json(static_cast<Component*>(t)->object().path()) : json(nullptr);
+            Component* t = static_cast<Ref<Component>*>(a)->get();
+            return t ? json(t->object().path()) : json(nullptr);
         }
         case FieldKind::IntList: return *static_cast<std::vector<int>*>(a);
         case FieldKind::FloatList: return *static_cast<std::vector<float>*>(a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectAccess.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "platform/Describe.hpp"
@@ -173,6 +174,11 @@ Component* SceneObject::getByTypeName(std::string_view type) const {
     return nullptr;
 }
 
+Component& SceneObject::requireByTypeName(std::string_view type) const {
+    if (Component* c = getByTypeName(type)) return *c;
+    throw MissingReference(nullptr, "no " + std::string(type) + " component on \"" + path() + "\"");
+}
+
 Component* SceneObject::addByTypeName(std::string_view type) {
     const ClassInfo* info = findClass(type);
     if (!info) return nullptr;
@@ -185,7 +191,7 @@ Component* SceneObject::addByTypeName(std::string_view type) {
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     if (!c->info_) c->info_ = findClass(typeid(*c));
-    engine::allocateSlot(c.get(), c->slot_, c->gen_);
+    engine::allocateSlot(c.get(), typeid(*c), c->slot_, c->gen_);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     // While a scene file is being built its objects belong to no live scene yet; the scene

@@ -1,6 +1,5 @@
 #include "engine/core/StateDump.hpp"
 
-#include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "platform/Describe.hpp"
@@ -62,10 +61,7 @@ json stateDump(Runtime& rt) {
         });
     }
     out["objects"] = objects;
-    json plays = json::array();  // the sound layer's last plays, oldest first
-    for (const auto& p : audio::recentPlays(100))
-        plays.push_back({{"clip", p.clip}, {"object", p.object}, {"frame", p.frame}, {"one_shot", p.oneShot}});
-    out["audio"] = plays;
+    for (const auto& s : rt.services()) s->dump(rt, out);  // the sound layer's "audio", ...
     return out;
 }
 

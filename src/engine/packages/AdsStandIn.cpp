@@ -25,7 +25,7 @@ struct Ad {
     double readyAt = 0;
 };
 
-struct Service {
+struct AdBook {
     Mode mode = Mode::Fill;
     double delay = 0.5;
     bool initialised = false;
@@ -36,8 +36,8 @@ struct Service {
 };
 
 // Never destroyed: ad objects held in class-wide statics may outlive any ordinary static.
-Service& svc() {
-    static Service* s = new Service;
+AdBook& svc() {
+    static AdBook* s = new AdBook;
     return *s;
 }
 
@@ -69,13 +69,14 @@ Mode mode() { return svc().mode; }
 void reset() {
     Mode m = svc().mode;
     double d = svc().delay;
-    svc() = Service{};
+    svc() = AdBook{};
     svc().mode = m;
     svc().delay = d;
 }
 
 void tick(double t) {
     auto& s = svc();
+    if (s.ads.empty() && s.queue.empty()) return;  // nothing to load, show or deliver
     for (auto& [id, ad] : s.ads) {
         if (ad.state != State::Loading || s.mode == Mode::None || t + 1e-9 < ad.readyAt) continue;
         if (s.mode == Mode::Fill) {
@@ -108,6 +109,19 @@ void tick(double t) {
         if (it != s.ads.end() && it->second.events) f(*it->second.events);
     }
 }
+
+namespace {
+// The stand-in as the runtime sees it: a fresh program run forgets every ad; the input phase
+// delivers due events; a shown interstitial takes the input.
+class AdsService : public Service {
+public:
+    const char* name() const override { return "ads"; }
+    void programStart(Runtime&) override { reset(); }
+    void inputPhase(Runtime& rt) override { tick(rt.unscaledNow()); }
+    bool capturesInput() const override { return interstitialShowing(); }
+};
+SWIM_SERVICE(AdsService, 100);
+}  // namespace
 
 bool interstitialShowing() {
     for (auto& [id, ad] : svc().ads)

@@ -142,8 +142,7 @@ float finiteOrZero(float f) { return std::isfinite(f) ? f : 0.0f; }
 
 bool overlayTakesInput() {
     if (!engine::Runtime::exists()) return false;
-    auto& rt = engine::Runtime::current();
-    return rt.inputCaptured && rt.inputCaptured();
+    return engine::Runtime::current().inputCaptured();
 }
 
 bool desktopKeys() {

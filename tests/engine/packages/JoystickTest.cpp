@@ -405,7 +405,14 @@ TEST(Joystick, AFullScreenOverlayTakesTheInputAwayButNotTheScript) {
     JoyGame game({uiScene()});
     ASSERT_TRUE(game.ok());
     bool overlay = false;
-    game.rt().inputCaptured = [&overlay] { return overlay; };
+    // A service standing for the interstitial: it takes the input while `overlay` is set.
+    struct Overlay : swim::engine::Service {
+        explicit Overlay(const bool& on) : on(on) {}
+        const char* name() const override { return "test overlay"; }
+        bool capturesInput() const override { return on; }
+        const bool& on;
+    };
+    game.rt().addService(std::make_unique<Overlay>(overlay));
     Recorder rec;
     game.frames(1);
     game.raw().touchEvents.push_back({1, {150, 100}, TouchPhase::Began});
