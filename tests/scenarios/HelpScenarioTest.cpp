@@ -13,6 +13,7 @@
 
 #include "shell/HelpOverlay.hpp"
 #include "support/GameRun.hpp"
+#include "support/ScopedEnv.hpp"
 
 #ifdef SWIM_WINDOW
 #include "support/Picture.hpp"
@@ -140,32 +141,13 @@ TEST_F(Scenario, AHelpPageTheGameDoesNotKnowIsOneErrorLineNamingObjectAndField) 
 }
 
 #ifdef SWIM_WINDOW
-// Sets an environment variable for the runs of one test and puts it back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The panel over a paused race: dark and nearly opaque over the middle of the screen where the
 // blue pause dialog is, a yellow heading and white lines on it, and the "?" button top right;
 // closed again, the pause dialog shows as before.
 TEST_F(Scenario, APictureOfTheHelpPanelOverAPausedRace) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    ScopedEnv leaks("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
     auto picture = [&](const std::string& name, const std::string& extra) {
         fs::path shot = dir_ / name;
         Outcome r = run({"--scene", "3", "--ads", "none", "--input",
@@ -213,10 +195,8 @@ TEST_F(Scenario, UnderXvfbTheHKeyOpensTheHelpAndTheButtonClosesIt) {
     if (!onPath("xvfb-run") || !onPath("xdotool") || !onPath("import")) GTEST_SKIP() << "needs xvfb-run, xdotool, import";
     const fs::path open = dir_ / "open.png", closed = dir_ / "closed.png", dump = dir_ / "window.json",
                    log = dir_ / "window.log";
-    const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string script = "unset SDL_VIDEODRIVER\n"
-                               "ASAN_OPTIONS='" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                               "detect_leaks=0' '" + SWIM_BINARY + "' --scene 2 --ads none --frames 420 --store '" +
+                               "ASAN_OPTIONS='" + asanOptionsWithoutLeakChecks() + "' '" + SWIM_BINARY + "' --scene 2 --ads none --frames 420 --store '" +
                                store_.string() + "' --log '" + log.string() + "' --dump '" + dump.string() + "' &\n"
                                "PID=$!\n"
                                "WID=$(xdotool search --sync --onlyvisible --pid $PID | head -1)\n"

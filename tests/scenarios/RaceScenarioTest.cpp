@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/GameRun.hpp"
+#include "support/ScopedEnv.hpp"
 
 #ifdef SWIM_WINDOW
 #include "support/Picture.hpp"
@@ -617,33 +618,13 @@ TEST_F(Scenario, ARestartAfterALostRaceStartsTheRaceAfresh) {
 #ifdef SWIM_WINDOW
 using swim::test_support::Picture;
 
-// Sets an environment variable for the runs of one test and puts it back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Level 1 half a second into the race, seen by the main camera from behind the start: the water,
 // each swimmer in its lane in its own colour (player orange in lane 2; red, green and purple
 // opponents in lanes 1, 3 and 4), just after the dive, and the swimming joystick pushed forward.
 TEST_F(Scenario, APictureOfARaceShowsThePoolAndTheFourSwimmers) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    // GL drivers keep memory to the end on purpose: no leak report from this child.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    ScopedEnv leaks("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
     fs::path shot = dir_ / "race.png";
     Outcome r = run({"--scene", "3", "--ads", "none", "--frames", "324", "--input", shippedScript(1, "win"),
                      "--screenshot", shot.string()});
