@@ -180,6 +180,8 @@ ListenerPose listenerPose() {
 
 void update() {
     State& s = state();
+    // Nothing to start or follow, and a backend that does nothing with the listener: no work.
+    if (s.pending.empty() && s.sources.empty() && !s.backend->hearsListener()) return;
     double t = now();
     // Due plays start in the order they were asked for; a start may not add to the list.
     std::vector<Pending> due;
