@@ -127,7 +127,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Calls the named operation (no argument) on every component of this object and its parents.
-    void sendMessageUpwards(std::string_view operation);
+    void sendUpwards(std::string_view operation);
 
     ObjectRef ref() const { return ObjectRef(slot_, gen_); }
     bool destroyed() const { return destroyed_; }

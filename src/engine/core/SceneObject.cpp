@@ -224,7 +224,7 @@ void SceneObject::markDestroyed() {
     for (auto* ch : children_) ch->markDestroyed();
 }
 
-void SceneObject::sendMessageUpwards(std::string_view operation) {
+void SceneObject::sendUpwards(std::string_view operation) {
     for (SceneObject* o = this; o; o = o->parent_)
         for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->call(operation);
 }
