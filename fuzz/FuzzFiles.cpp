@@ -25,7 +25,8 @@ const std::string& scratchFolder() {
 
 std::string writeScratch(std::string_view name, std::string_view text) {
     fs::path p = fs::path(scratchFolder()) / fs::path(name);
-    fs::create_directories(p.parent_path());
+    std::error_code ec;  // a name clashing with an earlier part's folder is simply not written
+    fs::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return p.string();

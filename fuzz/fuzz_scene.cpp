@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    fs::remove_all(swim::fuzz::scratchFolder() + "/scene");
+    std::error_code ec;
+    fs::remove_all(swim::fuzz::scratchFolder() + "/scene", ec);
     std::string scene;
     bool first = true;
     for (const auto& [name, text] :
