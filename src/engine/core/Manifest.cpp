@@ -61,7 +61,7 @@ std::optional<Manifest> Manifest::load(const std::string& path, std::string& err
         }
         for (auto it = doc["settings"].begin(); it != doc["settings"].end(); ++it) {
             if (!it.value().is_string()) {
-                error = path + ": settings." + it.key() + " must be a string";
+                error = path + ": settings." + nlohmann::json(it.key()).dump() + " must be a string";
                 return std::nullopt;
             }
             m.settings[it.key()] = it.value().get<std::string>();
