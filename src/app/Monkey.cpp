@@ -53,6 +53,7 @@ public:
         act();
         rt_->frame(opt_.run.dt);
         report_.scenesVisited.insert(rt_->sceneIndex());
+        ++report_.framesIn[rt_->sceneIndex()];
         return true;
     }
 
@@ -66,6 +67,7 @@ private:
     }
 
     void onLog(const std::string& line) {
+        if (line.rfind("[scene] loaded", 0) == 0) ++report_.sceneLoads;
         if (line.rfind("[error]", 0) != 0) return;
         ++report_.errors;
         if (report_.errorLines.size() < 20 || report_.errorLines.count(line)) ++report_.errorLines[line];
@@ -253,12 +255,17 @@ MonkeyReport runMonkey(const MonkeyOptions& options) {
 
 std::string describe(const MonkeyReport& r, int scene) {
     std::string visited;
-    for (int s : r.scenesVisited) visited += (visited.empty() ? "" : ",") + std::to_string(s);
-    char line[512];
+    for (int s : r.scenesVisited) {
+        auto it = r.framesIn.find(s);
+        const long frames = it == r.framesIn.end() ? 0 : it->second;
+        visited += (visited.empty() ? "" : " ") + std::to_string(s) + " (" +
+                   std::to_string(r.frames ? frames * 100 / r.frames : 0) + "%)";
+    }
+    char line[1024];
     std::snprintf(line, sizeof line,
-                  "scene %d: frames %ld, scenes visited %s, restarts %ld, errors %ld, peak memory %.1f MB, "
+                  "scene %d: frames %ld, scenes visited %s, scene loads %ld, restarts %ld, errors %ld, peak memory %.1f MB, "
                   "memory after warm-up %.1f MB -> end %.1f MB, frame time %.4f ms -> %.4f ms",
-                  scene, r.frames, visited.c_str(), r.restarts, r.errors, double(r.peakKb) / 1024,
+                  scene, r.frames, visited.c_str(), r.sceneLoads, r.restarts, r.errors, double(r.peakKb) / 1024,
                   double(r.warmKb) / 1024, double(r.endKb) / 1024, r.startFrameMs, r.endFrameMs);
     return line;
 }

@@ -23,6 +23,8 @@ struct MonkeyOptions {
 struct MonkeyReport {
     long frames = 0;
     std::set<int> scenesVisited;
+    std::map<int, long> framesIn;          // frames played in each scene
+    long sceneLoads = 0;                   // scene loads, restarts of a level included
     long restarts = 0;                     // the game quit and was started again
     long errors = 0;                       // "[error]" lines logged
     std::map<std::string, long> errorLines;  // the first distinct ones, with their counts
