@@ -7,6 +7,7 @@
 
 #include "app/GameSetup.hpp"
 #include "app/WindowRunner.hpp"
+#include "engine/core/LogText.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/StateDump.hpp"
 #include "engine/core/UiSystem.hpp"
@@ -281,7 +282,8 @@ bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& er
 
 int runHeadless(const RunnerOptions& options) {
     auto failLine = [](const std::string& msg) {
-        std::fprintf(stderr, "swimrace: %s\n", msg.c_str());
+        // Paths and values from the command line or files may hold line breaks: one line still.
+        std::fprintf(stderr, "swimrace: %s\n", engine::escapeLogLine(msg).c_str());
         return 2;
     };
     // Pictures need the drawing layer on an offscreen GL surface; without --screenshot nothing
