@@ -6,7 +6,8 @@
 //
 // The settings store is a file of its own (a fresh temporary one unless --store is given), never
 // the player's. Exit status: 0; 1 when an error was logged, the game could not start, or
-// memory grew by more than --max-growth-mb (default 1) after the warm-up; 2 for bad arguments.
+// memory grew by more than --max-growth-mb (default 1; not judged in sanitizer builds, whose
+// address checker holds freed memory back) after the warm-up; 2 for bad arguments.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,7 +22,13 @@
 int main(int argc, char** argv) {
     using namespace swim::app;
     MonkeyOptions m;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker keeps freed memory aside for a while (its quarantine), so memory grows
+    // with every scene load there: growth is judged in normal builds only.
+    double maxGrowthMb = 1e9;
+#else
     double maxGrowthMb = 1.0;
+#endif
     std::vector<std::string> runnerArgs{"--headless"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
