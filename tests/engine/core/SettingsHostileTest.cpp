@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -287,6 +290,84 @@ TEST(SettingsHostile, AFullDiskKeepsTheLastGoodFileAndALaterSaveSucceeds) {
 
     EXPECT_TRUE(store.flush()) << log.all();
     EXPECT_EQ(valuesAt(path).size(), 201u);
+}
+
+// A real full disk: a 64 kB tmpfs in a mount namespace of a child process, filled up, then
+// mounted read-only (a folder nobody may write, the superuser included). Machines that give no
+// mount rights skip it (the file-size limit above still covers the full disk).
+TEST(SettingsHostile, AFullThenReadOnlyTmpfsKeepsTheLastGoodFile) {
+    Folder f;
+    const std::string mountPoint = f / "disk";
+    fs::create_directory(mountPoint);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        auto say = [&](const std::string& what, int code) {
+            (void)!::write(fds[1], what.data(), what.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            say(std::string("no mount rights: ") + std::strerror(errno), 77);
+        const std::string path = mountPoint + "/settings.txt";
+        {
+            SettingsStore good(path, {});
+            good.setInt("best", 7);
+            if (!good.flush()) say("the first save failed", 1);
+        }
+        const std::string before = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        {  // fill the disk
+            std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        std::vector<std::string> lines;
+        SettingsStore store(path, [&](const std::string& l) { lines.push_back(l); });
+        for (int i = 0; i < 2000; ++i) store.setInt("level_" + std::to_string(i), i);
+        if (store.flush()) say("saved onto a full disk", 1);
+        if (lines.size() != 1 || lines[0].find(std::strerror(ENOSPC)) == std::string::npos)
+            say("expected one line saying " + std::string(std::strerror(ENOSPC)) + ", got " +
+                    (lines.empty() ? std::string("none") : lines[0]), 1);
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (std::string(std::istreambuf_iterator<char>(in), {}) != before) say("the last good file changed", 1);
+        }
+        for (const auto& e : fs::directory_iterator(mountPoint))
+            if (e.path().string().find(".tmp.") != std::string::npos) say("a temp file was left", 1);
+        fs::remove(mountPoint + "/filler");
+        if (!store.flush()) say("the save after space came back failed", 1);
+        if (store.getInt("level_1999", 0) != 1999) say("the values in memory changed", 1);
+        // A folder that cannot be written, also for the superuser: the disk mounted read-only.
+        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            say(std::string("remounting read-only: ") + std::strerror(errno), 1);
+        lines.clear();
+        store.setInt("coins", 9);
+        if (store.flush()) say("saved onto a read-only disk", 1);
+        if (lines.size() != 1 || lines[0].find(std::strerror(EROFS)) == std::string::npos)
+            say("expected one line saying " + std::string(std::strerror(EROFS)), 1);
+        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT, "size=64k") != 0)
+            say(std::string("remounting writable: ") + std::strerror(errno), 1);
+        if (!store.flush()) say("the save after the disk became writable failed", 1);
+        SettingsStore reread(path, {});
+        if (reread.getInt("coins", 0) != 9 || reread.getInt("level_1999", 0) != 1999) say("the file lost values", 1);
+        say("", 0);
+    }
+    ::close(fds[1]);
+    std::string message;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << message;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << message;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << message;
 }
 
 }  // namespace
