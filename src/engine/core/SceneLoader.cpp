@@ -2,6 +2,7 @@
 // with the limits on what one scene may hold.
 #include "engine/core/SceneLoader.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
