@@ -1,11 +1,13 @@
 #include "app/HeadlessRunner.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "app/GameSetup.hpp"
 #include "app/WindowRunner.hpp"
+#include "engine/core/LogText.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/StateDump.hpp"
 #include "engine/core/UiSystem.hpp"
@@ -94,7 +96,14 @@ bool screenPointOf(SceneObject& o, const Camera& cam, Vec2& out, std::string& er
 }  // namespace
 
 InputPlayer::InputPlayer(std::vector<InputCommand> commands, engine::Runtime& rt, std::string scriptName)
-    : commands_(std::move(commands)), done_(commands_.size(), false), rt_(rt), scriptName_(std::move(scriptName)) {}
+    : commands_(std::move(commands)), rt_(rt), scriptName_(std::move(scriptName)) {
+    for (size_t i = 0; i < commands_.size(); ++i) (commands_[i].byFrame ? byFrame_ : byTime_).push_back(i);
+    // Stable: commands due together keep their file order.
+    std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                     [&](size_t a, size_t b) { return commands_[a].atFrame < commands_[b].atFrame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [&](size_t a, size_t b) { return commands_[a].atSeconds < commands_[b].atSeconds; });
+}
 
 bool InputPlayer::fail(const InputCommand& c, const std::string& message) {
     error_ = scriptName_ + ":" + std::to_string(c.line) + ": " + inputKindName(c.kind) + ": " + message;
@@ -127,15 +136,20 @@ bool InputPlayer::beforeFrame(double dt) {
             ++it;
         }
     }
-    for (size_t i = 0; i < commands_.size(); ++i) {
-        if (done_[i]) continue;
-        const InputCommand& c = commands_[i];
-        bool due = c.byFrame ? c.atFrame <= frame : c.atSeconds <= time + kTimeEpsilon;
-        if (!due) continue;
-        done_[i] = true;
-        if (!run(c)) return false;
-        if (quit_) return true;
+    const size_t before = due_.size();
+    while (nextFrame_ < byFrame_.size() && commands_[byFrame_[nextFrame_]].atFrame <= frame)
+        due_.push_back(byFrame_[nextFrame_++]);
+    while (nextTime_ < byTime_.size() && commands_[byTime_[nextTime_]].atSeconds <= time + kTimeEpsilon)
+        due_.push_back(byTime_[nextTime_++]);
+    // Commands due in the same frame run in file order, whether written by frame or by time.
+    if (due_.size() - before > 1 || before > 0) std::sort(due_.begin(), due_.end());
+    for (size_t i = 0; i < due_.size(); ++i) {
+        if (!run(commands_[due_[i]]) || quit_) {
+            due_.erase(due_.begin(), due_.begin() + static_cast<long>(i) + 1);
+            return error_.empty();
+        }
     }
+    due_.clear();
     return true;
 }
 
@@ -269,7 +283,8 @@ bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& er
 
 int runHeadless(const RunnerOptions& options) {
     auto failLine = [](const std::string& msg) {
-        std::fprintf(stderr, "swimrace: %s\n", msg.c_str());
+        // Paths and values from the command line or files may hold line breaks: one line still.
+        std::fprintf(stderr, "swimrace: %s\n", engine::escapeLogLine(msg).c_str());
         return 2;
     };
     // Pictures need the drawing layer on an offscreen GL surface; without --screenshot nothing

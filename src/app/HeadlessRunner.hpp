@@ -52,7 +52,11 @@ private:
     bool fail(const InputCommand& c, const std::string& message);
     bool tapAt(Vec2 screen);
     std::vector<InputCommand> commands_;
-    std::vector<bool> done_;
+    // Commands by frame and by time, each in the order they fall due: a frame looks only at the
+    // next of each, so a long script costs nothing per frame for the commands still ahead.
+    std::vector<size_t> byFrame_, byTime_;
+    size_t nextFrame_ = 0, nextTime_ = 0;
+    std::vector<size_t> due_;  // fallen due and not run yet, in file order
     engine::Runtime& rt_;
     std::string scriptName_;
     std::string error_;

@@ -1,15 +1,11 @@
 #include "app/InputScript.hpp"
 #include "app/TextTokens.hpp"
+#include "engine/core/LimitedFile.hpp"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <span>
 #include <system_error>
@@ -18,6 +14,9 @@ namespace swim::app {
 namespace {
 
 using Args = std::span<const std::string_view>;
+
+// A script of a million commands is some 30 MB; anything larger is not one of ours.
+constexpr std::size_t kMaxInputScriptBytes = 64u << 20;
 
 using text::parseReal;
 using text::parseWhole;
@@ -279,22 +278,15 @@ InputScriptResult loadInputScript(const std::string& path) {
         result.error = "input script: no file name given";
         return result;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        result.error = path + ": cannot read input script: it is a folder";
-        return result;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const char* why = errno != 0 ? std::strerror(errno) : "cannot open";
-        result.error = path + ": cannot read input script: " + why;
-        return result;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        result.error = path + ": cannot read input script: read failed";
-        return result;
+    std::string text, why;
+    switch (engine::readLimitedFile(path, kMaxInputScriptBytes, text, why)) {
+        case engine::LimitedRead::Missing:
+            result.error = path + ": cannot read input script: no such file";
+            return result;
+        case engine::LimitedRead::Failed:
+            result.error = path + ": cannot read input script: " + why;
+            return result;
+        case engine::LimitedRead::Ok: break;
     }
     return parseInputScript(text, path);
 }

@@ -1,6 +1,7 @@
 #include "app/InputScript.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -316,6 +317,25 @@ TEST_F(InputScriptFile, UnreadableFilesAreErrorsNamingThem) {
         EXPECT_TRUE(r.commands.empty());
     }
     EXPECT_FALSE(loadInputScript("").ok());
+}
+
+TEST_F(InputScriptFile, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce) {
+    // An endless device would be read for ever, a pipe nobody writes to would block.
+    const std::string fifo = (dir_ / "fifo.input").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = write("huge.input", "");
+    std::filesystem::resize_file(huge, (64u << 20) + 1);
+    const std::pair<std::string, std::string> rows[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir_.string(), "it is a folder"},
+        {huge, "larger than 67108864 bytes"},
+    };
+    for (const auto& [path, why] : rows) {
+        InputScriptResult r = loadInputScript(path);
+        EXPECT_EQ(r.error, path + ": cannot read input script: " + why);
+        EXPECT_TRUE(r.commands.empty());
+    }
 }
 
 }  // namespace

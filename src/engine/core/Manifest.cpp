@@ -2,28 +2,25 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/SceneLoaderJson.hpp"
 
 namespace swim::engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A manifest lists scenes and a few settings: a megabyte is far beyond any real one.
+constexpr std::size_t kMaxManifestBytes = 1u << 20;
+}  // namespace
+
 std::optional<Manifest> Manifest::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the build manifest " + path;
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": not valid JSON: " + e.what();
+    std::string why;
+    if (!readLimitedJsonFile(path, kMaxManifestBytes, doc, why)) {
+        error = "cannot read the build manifest " + why;
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
@@ -64,7 +61,7 @@ std::optional<Manifest> Manifest::load(const std::string& path, std::string& err
         }
         for (auto it = doc["settings"].begin(); it != doc["settings"].end(); ++it) {
             if (!it.value().is_string()) {
-                error = path + ": settings." + it.key() + " must be a string";
+                error = path + ": settings." + nlohmann::json(it.key()).dump() + " must be a string";
                 return std::nullopt;
             }
             m.settings[it.key()] = it.value().get<std::string>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GuiPass.hpp"
+#include "engine/core/LogText.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/UiSystem.hpp"
 #include "platform/Camera.hpp"
@@ -106,7 +107,7 @@ Runtime& Runtime::current() { return *g_runtime; }
 bool Runtime::exists() { return g_runtime != nullptr; }
 
 void Runtime::writeLog(const std::string& line) {
-    if (logSink_) logSink_(line);
+    if (logSink_) logSink_(escapeLogLine(line));
 }
 
 void Runtime::setTimeScale(float s) {

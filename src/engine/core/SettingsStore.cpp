@@ -104,6 +104,25 @@ bool parseWhole(std::string_view text, T& out, int base = 10) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+// Bytes from the file as shown in a message: control characters and bytes past ASCII escaped
+// (so a damaged file cannot break or forge log lines), cut short after 32.
+std::string shownBytes(std::string_view bytes) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < 32; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (bytes.size() > 32) out += "...";
+    return out;
+}
+
 // Checks a whole file image and fills `out`; on failure returns false and says why in `why`.
 bool parseFile(std::string_view text, std::map<std::string, int, std::less<>>& out,
                std::string& why) {
@@ -123,7 +142,7 @@ bool parseFile(std::string_view text, std::map<std::string, int, std::less<>>& o
         return false;
     }
     if (header != kHeader) {
-        why = "unknown version \"" + std::string(header.substr(kHeaderPrefix.size())) + "\"";
+        why = "unknown version \"" + shownBytes(header.substr(kHeaderPrefix.size())) + "\"";
         return false;
     }
     if (text.back() != '\n') {
@@ -272,10 +291,59 @@ int syncRetrying(int fd) {
     return r;
 }
 
+// What a path that is not a regular file is, in a message.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// The file a save replaces: the path itself, or the file its symbolic links lead to (a link
+// that leads nowhere yet names the file to create). False, with `why` (and the errno in `err`),
+// when the path is or leads to something that is not a regular file: that is never replaced.
+bool resolveStoreFile(const std::string& path, std::string& file, std::string& why, int& err) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            // Nothing there yet (a first save creates it), or a folder on the way that is not
+            // one or cannot be entered: the save itself then says which.
+            file = p;
+            return true;
+        }
+        if (S_ISREG(st.st_mode)) {
+            file = p;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            why = std::string(kindOf(st.st_mode)) + ", not a settings file";
+            if (p != path) why += " (the link " + path + " leads to " + p + ")";
+            return false;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+        if (n < 0) {
+            err = errno;
+            why = errnoText(err);
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        p = !target.empty() && target[0] == '/' ? target : folderOf(p) + "/" + target;
+    }
+    err = ELOOP;
+    why = errnoText(err);
+    return false;
+}
+
 enum class ReadResult { Missing, Ok, Failed };
 
 ReadResult readWholeFile(const std::string& path, std::string& text, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe at the path would otherwise block the start until someone writes to
+    // it; the type check below refuses it. Regular files read the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         why = errnoText(errno);
@@ -287,7 +355,7 @@ ReadResult readWholeFile(const std::string& path, std::string& text, std::string
         why = errnoText(errno);
         result = ReadResult::Failed;
     } else if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
+        why = std::string(kindOf(st.st_mode)) + ", not a settings file";
         result = ReadResult::Failed;
     } else {
         // Read one byte past the limit so an oversized file shows up as such.
@@ -368,7 +436,9 @@ void removeStaleTempFiles(const std::string& path) {
 SettingsStore::SettingsStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {
     if (!path_.empty()) {
         load();
-        removeStaleTempFiles(path_);
+        std::string target, why;
+        int err = 0;
+        removeStaleTempFiles(resolveStoreFile(path_, target, why, err) ? target : path_);
     }
 }
 
@@ -405,7 +475,10 @@ bool SettingsStore::load() {
     values_.clear();
     std::string movedTo;
     int err = 0;
-    if (moveAside(path_, movedTo, err)) {
+    // Through a symbolic link the damaged file is the one it leads to; the link stays.
+    std::string damaged, unused;
+    if (!resolveStoreFile(path_, damaged, unused, err)) damaged = path_;
+    if (moveAside(damaged, movedTo, err)) {
         report("[store] settings file " + path_ + " is damaged (" + why + "); moved it to " + movedTo +
                " and started from the defaults");
     } else {
@@ -461,12 +534,26 @@ bool SettingsStore::flush() {
 }
 
 bool SettingsStore::save() {
+    std::string target;
+    std::string refusal;
+    int err = 0;
+    if (!resolveStoreFile(path_, target, refusal, err)) {
+        // Said once while it lasts: retrying every interval would only repeat it.
+        const std::string line = "[error] could not save settings file " + path_ + ": " + refusal + " (" +
+                                 errnoText(err) + "); this run's progress stays in memory until it can be saved";
+        if (line != lastRefusal_) report(line);
+        lastRefusal_ = line;
+        return false;
+    }
+    if (!lastRefusal_.empty()) {
+        report("[store] settings file " + path_ + " can be saved again");
+        lastRefusal_.clear();
+    }
     const std::string text = serialize(values_);
-    const std::string folder = folderOf(path_);
-    const std::string temp = path_ + ".tmp." + std::to_string(::getpid());
+    const std::string folder = folderOf(target);
+    const std::string temp = target + ".tmp." + std::to_string(::getpid());
 
     std::string failedAt;
-    int err = 0;
     auto fail = [&](const std::string& what, const std::string& file) {
         report("[error] could not save settings file " + path_ + ": " + what + " " + file + ": " +
                errnoText(err));
@@ -492,10 +579,10 @@ bool SettingsStore::save() {
         err = errno;
         step = "closing";
     }
-    if (step == nullptr && ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (step == nullptr && ::rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         step = "renaming";
-        stepFile = temp + " over " + path_;
+        stepFile = temp + " over " + target;
     }
     if (step != nullptr) {
         ::unlink(temp.c_str());

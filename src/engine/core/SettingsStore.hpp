@@ -1,7 +1,10 @@
 #pragma once
 // The stored settings: integers by string key, kept in memory and written behind to one file.
 // A save writes a complete new file next to the old one and renames it over, so a crash at any
-// moment leaves either the old or the new content on disk, never a torn file.
+// moment leaves either the old or the new content on disk, never a torn file. A store path that
+// is a symbolic link is saved through it into the file it leads to; a path that is (or leads to)
+// a folder, a pipe, a device or a socket is never replaced: the store says so once and keeps the
+// values in memory until the path can hold the file again.
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +52,7 @@ private:
     double lastSave_ = -1e300;
     double lastTick_ = -1e300;      // the time of the latest tick, so a flush restarts the interval
     long saves_ = 0;
+    std::string lastRefusal_;       // the refusal said last (the path is not a file), said once
 };
 
 }  // namespace swim::engine

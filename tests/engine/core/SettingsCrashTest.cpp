@@ -31,7 +31,13 @@ using swim::engine::SettingsStore;
 namespace {
 
 constexpr int kKeys = 20;
-constexpr int kKills = 200;
+// 200 kills in the normal run; the long run (ctest -L slow, built with -DSWIM_SLOW_TESTS=ON)
+// sets SWIM_SETTINGS_KILLS=1000.
+int killCount() {
+    const char* env = std::getenv("SWIM_SETTINGS_KILLS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 200;
+}
 constexpr int kMaxDelayMicros = 25000;
 
 struct WriterRun {
@@ -150,7 +156,8 @@ TEST(SettingsCrash, KilledWriterLeavesWholeRecentState) {
     long totalAcks = 0;
     int runsThatSaved = 0;
     int killsDuringSave = 0;  // a temp file was left: the kill landed inside a save
-    for (int i = 0; i < kKills; ++i) {
+    const int kills = killCount();
+    for (int i = 0; i < kills; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
         // Every fourth run first waits for a save, so even a slow machine sees kills after progress.
         const WriterRun run = runAndKill(tool, path, delay(rng), i % 4 == 3);
@@ -185,7 +192,7 @@ TEST(SettingsCrash, KilledWriterLeavesWholeRecentState) {
             ASSERT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << e.path();
         }
     }
-    std::cout << "[ figures  ] " << kKills << " kills, " << runsThatSaved << " runs saved, " << totalAcks
+    std::cout << "[ figures  ] " << kills << " kills, " << runsThatSaved << " runs saved, " << totalAcks
               << " acknowledged saves, " << killsDuringSave << " kills left a temp file, final gen "
               << expectedGen << "\n";
 }

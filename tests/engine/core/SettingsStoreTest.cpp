@@ -358,11 +358,14 @@ TEST(SettingsStore, UnwritablePlaceReportsFailureAndKeepsChanges) {
         std::string blocker;  // made before the store, removed to let the save through
         bool blockerIsFolder;
         std::string expectedError;
+        // A disk that refuses is retried (and reported) once per interval; a store path that is
+        // a folder is reported once while it stays one, then saved to once it is gone.
+        int linesAfterRetry;
     };
     const Case cases[] = {
-        {"folder is a file", "blocker/settings.txt", "blocker", false, std::strerror(ENOTDIR)},
-        {"target is a folder", "settings.txt", "settings.txt", true, std::strerror(EISDIR)},
-        {"read-only folder", "ro/settings.txt", "ro", true, std::strerror(EACCES)},
+        {"folder is a file", "blocker/settings.txt", "blocker", false, std::strerror(ENOTDIR), 2},
+        {"target is a folder", "settings.txt", "settings.txt", true, std::strerror(EISDIR), 1},
+        {"read-only folder", "ro/settings.txt", "ro", true, std::strerror(EACCES), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,7 +402,7 @@ TEST(SettingsStore, UnwritablePlaceReportsFailureAndKeepsChanges) {
         // While the disk refuses, the per-frame hook retries once per interval, not every frame.
         store.tick(50.0, 1.0);
         store.tick(50.5, 1.0);
-        EXPECT_EQ(log.lines.size(), 2u) << log.all();
+        EXPECT_EQ(log.lines.size(), static_cast<std::size_t>(c.linesAfterRetry)) << log.all();
 
         if (readOnly) {
             fs::permissions(blocker, fs::perms::owner_all);

@@ -1,0 +1,164 @@
+#include "engine/core/SceneLoaderJson.hpp"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/LimitedFile.hpp"
+
+namespace swim::engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Builds the document like nlohmann's own reader does, and watches depth and keys on the way.
+class LimitedSax {
+public:
+    LimitedSax(json& out, int maxDepth) : dom_(out, false), maxDepth_(maxDepth) {}
+
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return value() && dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return value() && dom_.string(v); }
+    bool binary(json::binary_t& v) { return value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return open(true) && dom_.start_object(n); }
+    bool end_object() {
+        levels_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return open(false) && dom_.start_array(n); }
+    bool end_array() {
+        levels_.pop_back();
+        return dom_.end_array();
+    }
+    bool key(json::string_t& k) {
+        Level& top = levels_.back();
+        top.key = k;
+        if (!top.keys.insert(k).second) {
+            why_ = "duplicate key \"" + shown(k) + "\" at " + where();
+            return false;
+        }
+        return dom_.key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        why_ = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+    const std::string& why() const { return why_; }
+
+private:
+    struct Level {
+        bool isObject;
+        std::size_t count = 0;     // elements seen so far (arrays)
+        std::string key;           // the latest key (objects)
+        std::set<std::string> keys;
+    };
+
+    // A value starts: in an array it is the next element.
+    bool value() {
+        if (!levels_.empty() && !levels_.back().isObject) ++levels_.back().count;
+        return true;
+    }
+    bool open(bool isObject) {
+        value();
+        if (static_cast<int>(levels_.size()) >= maxDepth_) {
+            why_ = "nested deeper than " + std::to_string(maxDepth_) + " levels at " + where();
+            return false;
+        }
+        levels_.push_back({isObject});
+        return true;
+    }
+    // Where the parser is, as a path like objects[3].children[0]; long paths are cut short.
+    std::string where() const {
+        std::string p;
+        for (const Level& l : levels_) {
+            if (p.size() > 200) return p + "...";
+            if (l.isObject) {
+                if (!p.empty()) p += '.';
+                p += shown(l.key);
+            } else if (l.count > 0) {
+                p += "[" + std::to_string(l.count - 1) + "]";
+            }
+        }
+        return p.empty() ? "the top level" : p;
+    }
+    // Keys as shown in messages: control characters escaped, long keys cut short.
+    static std::string shown(const std::string& k) {
+        std::string out;
+        for (std::size_t i = 0; i < k.size() && i < 64; ++i) {
+            const unsigned char c = static_cast<unsigned char>(k[i]);
+            if (c < 0x20 || c == 0x7f) {
+                constexpr char kHex[] = "0123456789abcdef";
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        if (k.size() > 64) out += "...";
+        return out;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int maxDepth_;
+    std::vector<Level> levels_;
+    std::string why_;
+};
+
+}  // namespace
+
+bool parseLimitedJson(std::string_view text, json& out, std::string& why, int maxDepth) {
+    json doc;
+    LimitedSax sax(doc, maxDepth);
+    const bool ok = json::sax_parse(text.begin(), text.end(), &sax);
+    if (!ok) {
+        why = sax.why().empty() ? "not valid JSON" : sax.why();
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
+bool readLimitedJsonFile(const std::string& path, std::size_t maxBytes, json& out, std::string& why) {
+    std::string text;
+    switch (readLimitedFile(path, maxBytes, text, why)) {
+        case LimitedRead::Missing: why = path + ": no such file"; return false;
+        case LimitedRead::Failed: why = path + ": " + why; return false;
+        case LimitedRead::Ok: break;
+    }
+    if (!parseLimitedJson(text, out, why)) {
+        why = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+int jsonDepth(const json& j) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> stack{{&j, 1}};
+    while (!stack.empty()) {
+        auto [v, d] = stack.back();
+        stack.pop_back();
+        if (!v->is_structured()) continue;
+        deepest = std::max(deepest, d);
+        for (const auto& child : *v) stack.push_back({&child, d + 1});
+    }
+    return deepest;
+}
+
+std::string shortDump(const json& j, std::size_t maxChars) {
+    std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > maxChars) {
+        text.resize(maxChars);
+        text += "...";
+    }
+    return text;
+}
+
+}  // namespace swim::engine
