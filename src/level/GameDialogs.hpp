@@ -39,5 +39,5 @@ public:
 private:
     // Steps 1 to 5 that every result dialog shares, with its own panel.
     void openResult(swim::ObjectRef& panel);
-    int cash = 0;
+    [[maybe_unused]] int cash = 0;  // kept by the dialogs, read by nothing
 };

@@ -190,8 +190,10 @@ Component* SceneObject::addByTypeName(std::string_view type) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    if (!c->info_) c->info_ = findClass(typeid(*c));
-    engine::allocateSlot(c.get(), typeid(*c), c->slot_, c->gen_);
+    const Component& added = *c;
+    const std::type_info& type = typeid(added);
+    if (!c->info_) c->info_ = findClass(type);
+    engine::allocateSlot(c.get(), type, c->slot_, c->gen_);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     // While a scene file is being built its objects belong to no live scene yet; the scene
