@@ -173,10 +173,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         st.load = 0;
         w.ground = nullptr;
         w.spring = 0;
-        if (!usable) {
-            st.length = d.travel;
-            continue;
-        }
+        if (!usable) continue;  // a car held kinematic keeps its wheels where they were
         btRigidBody& o = *b->object;
         float& bodyLoad = loadOf(w.body);
         const btTransform& t = o.getWorldTransform();
@@ -232,11 +229,16 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         WheelState& st = w.state;
         const WheelDesc& d = w.desc;
         Body* b = find(w.body);
-        if (!b || !b->enabled || b->kind != BodyKind::Dynamic || b->hollow() || !b->object->isActive()) {
-            if (b && b->object->isActive()) st.spin = freeSpin(w, dt);
+        if (!b || !b->enabled || b->kind != BodyKind::Dynamic || b->hollow()) {
+            // No car to drive: the wheel runs down from the spin it had.
+            WheelInput held = w.input;
+            w.input.drive = 0;
+            st.spin = freeSpin(w, dt);
+            w.input = held;
             st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
             continue;
         }
+        if (!b->object->isActive()) continue;  // asleep
         btRigidBody& o = *b->object;
         if (!st.grounded) {
             st.spin = std::clamp(freeSpin(w, dt), -kMaxSpin, kMaxSpin);
