@@ -134,9 +134,11 @@ void PhysicsWorld::setWheel(WheelId id, const WheelDesc& desc) {
 void PhysicsWorld::setWheelInput(WheelId id, const WheelInput& input) {
     Wheel* w = impl_->findWheel(id);
     if (!w) return;
-    w->input = sanitizeInput(input);
-    // A car parked asleep wakes when the game drives it.
-    if (w->input.drive != 0)
+    WheelInput now = sanitizeInput(input);
+    // A car parked asleep wakes when the game drives it, or lets go of its brake on a slope.
+    bool changed = now.drive != w->input.drive || now.brake != w->input.brake || now.steer != w->input.steer;
+    w->input = now;
+    if (changed || now.drive != 0)
         if (Body* b = impl_->find(w->body); b && b->enabled && b->kind == BodyKind::Dynamic) b->object->activate(true);
 }
 

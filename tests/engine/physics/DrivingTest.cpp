@@ -409,7 +409,30 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     c.seconds(2);
     Vec3 p = c.position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    for (auto* w : c.wheels) EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+    for (auto* w : c.wheels) {
+        EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+        Vec3 hub;
+        swim::Quat turn;
+        w->hubPose(hub, turn);
+        EXPECT_TRUE(std::isfinite(hub.y) && std::isfinite(turn.w) && std::isfinite(turn.y)) << w->object().name();
+    }
+}
+
+TEST(PhysDriving, ACarParkedAsleepOnASlopeRollsWhenItsBrakesLetGo) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({{100, 50, -10}, {0, -1, 0}}, hit));
+    c.car->transform().setPosition(hit.point + hit.normal * 1.0f);
+    c.car->transform().setEulerAngles({8, 0, 0});
+    c.controls(0, 900, 0);
+    c.seconds(6);  // long enough for the body to fall asleep
+    Vec3 parked = c.position();
+    c.seconds(1);
+    ASSERT_LT(distance(parked, c.position()), 0.01f);
+    c.controls(0, 0, 0);
+    c.seconds(2);
+    EXPECT_GT(c.position().z, parked.z + 1.0f);
 }
 
 }  // namespace
