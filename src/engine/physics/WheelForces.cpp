@@ -118,10 +118,9 @@ WheelId PhysicsWorld::addWheel(BodyId body, const WheelDesc& desc) {
 void PhysicsWorld::removeWheel(WheelId id) {
     Impl& m = *impl_;
     if (!m.findWheel(id)) return;
+    // The slot stays empty: no id is handed out twice, as with bodies.
     m.wheels[id - 1].reset();
     --m.wheelsLive;
-    // Whole holes at the end go, so a scene that keeps re-adding wheels does not grow the list.
-    while (!m.wheels.empty() && !m.wheels.back()) m.wheels.pop_back();
 }
 
 void PhysicsWorld::setWheel(WheelId id, const WheelDesc& desc) {
@@ -150,6 +149,16 @@ bool PhysicsWorld::wheelState(WheelId id, WheelState& out) const {
 }
 
 size_t PhysicsWorld::wheelCount() const { return impl_->wheelsLive; }
+
+void PhysicsWorld::Impl::liftWheelsOf(BodyId body) {
+    if (!wheelsLive) return;
+    for (auto& w : wheels)
+        if (w && w->body == body) {
+            w->state.grounded = false;
+            w->state.load = 0;
+            w->state.groundOwner = 0;
+        }
+}
 
 void PhysicsWorld::Impl::driveWheels(float dt) {
     wheelLoads.clear();

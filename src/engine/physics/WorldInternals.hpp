@@ -283,6 +283,7 @@ struct PhysicsWorld::Impl {
         return wheels[id - 1].get();
     }
     void driveWheels(float dt);
+    void liftWheelsOf(BodyId body);  // its body left or was switched off: on no ground
 
     // ---- triggers (TriggerPairs.cpp) ----
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);
