@@ -403,6 +403,8 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     const float nan = std::nanf("");
     c.wheels[0]->radius = nan;
     c.wheels[1]->springRate = -5;
+    c.wheels[1]->suspensionTravel = nan;
+    c.wheels[2]->restPoint = -std::numeric_limits<float>::infinity();
     c.wheels[2]->driveTorque = std::numeric_limits<float>::infinity();
     c.wheels[3]->steering = nan;
     c.wheels[3]->brakingTorque = -100;
