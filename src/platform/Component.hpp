@@ -15,6 +15,7 @@ namespace swim {
 class SceneObject;
 class Transform;
 struct ClassInfo;
+struct Contact;
 namespace engine {
 class Runtime;
 }
@@ -40,6 +41,8 @@ public:
     virtual void pressed() {}        // the pointer went down on this object's collider
     // This object's character controller ran into a collider while moving.
     virtual void controllerHit(SceneObject& /*other*/, Vec3 /*point*/, Vec3 /*normal*/) {}
+    // A rigid body of or around this object began to touch another collider (after the step).
+    virtual void contactBegan(const Contact& /*contact*/) {}
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;

@@ -94,6 +94,20 @@ private:
     bool grounded_ = false;
 };
 
+// The first touch of a rigid body with another collider, as the body's components hear it.
+struct Contact {
+    // The touched collider and the object that carries it (its name and tag tell which part was
+    // touched: a wheel, a bumper, a tree). Null for a character controller.
+    Collider* collider = nullptr;
+    SceneObject* colliderObject = nullptr;
+    // The touched object: the other rigid body's object, or the collider's own object where it
+    // belongs to no rigid body.
+    SceneObject* object = nullptr;
+    Vec3 point{};
+    Vec3 normal{};  // from the touched collider towards this body
+    float relativeSpeed = 0;
+};
+
 struct RayHit {
     SceneObject* object = nullptr;
     Collider* collider = nullptr;

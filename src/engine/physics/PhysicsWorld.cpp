@@ -117,7 +117,10 @@ void PhysicsWorld::removeBody(BodyId id) {
     if (!body) return;
     bool solid = body->enabled && !body->trigger;
     if (body->enabled) m.removeFromWorld(*body);
-    if (body->rigid) m.dynamicIds.erase(std::remove(m.dynamicIds.begin(), m.dynamicIds.end(), id), m.dynamicIds.end());
+    if (body->rigid) {
+        m.dynamicIds.erase(std::remove(m.dynamicIds.begin(), m.dynamicIds.end(), id), m.dynamicIds.end());
+        m.liftWheelsOf(id);
+    }
     m.bodies[id - 1].reset();
     --m.liveCount;
     // Whatever rested on it must notice it is gone.
@@ -170,7 +173,13 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     } else {
         m.removeFromWorld(*body);
         if (!body->trigger) m.wakeDynamicBodies();
+        if (body->rigid) m.liftWheelsOf(id);
     }
+}
+
+Vec3 PhysicsWorld::velocityBeforeStep(BodyId id) const {
+    const Body* body = impl_->find(id);
+    return body && body->kind == BodyKind::Dynamic ? body->velocityBefore : Vec3{};
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->liveCount; }
@@ -204,10 +213,14 @@ void PhysicsWorld::step(float dt) {
         m.raysAfterStep();
         return;
     }
-    if (std::isfinite(dt) && dt >= kMinStep)
+    if (std::isfinite(dt) && dt >= kMinStep) {
+        for (BodyId id : m.dynamicIds)
+            if (Body* b = m.find(id)) b->velocityBefore = fromBullet(b->object->getLinearVelocity());
+        if (m.wheelsLive) m.driveWheels(dt);
         m.world.stepSimulation(dt, 0);  // exactly one step of dt; the game runs the fixed clock
-    else
+    } else {
         m.world.performDiscreteCollisionDetection();
+    }
     m.collectMovedBodies();
     m.gatherTriggerPairs();
     m.diffTriggerPairs();
