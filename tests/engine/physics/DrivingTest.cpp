@@ -379,3 +379,61 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// z of the car over frames of 1/120 s: two frames to a physics step.
+std::vector<float> halfStepTrack(bool interpolate) {
+    Car c;
+    if (!c.ready()) return {};
+    c.settle();
+    c.controls(400, 0, 0);
+    c.seconds(2);
+    c.body->interpolate = interpolate;
+    std::vector<float> z;
+    for (int i = 0; i < 12; ++i) {
+        c.game.frames(1, 1.0 / 120);
+        z.push_back(c.position().z);
+    }
+    return z;
+}
+
+TEST(PhysDriving, AnInterpolatedBodyIsDrawnBetweenItsSteps) {
+    std::vector<float> plain = halfStepTrack(false), smooth = halfStepTrack(true);
+    ASSERT_EQ(plain.size(), 12u);
+    ASSERT_EQ(smooth.size(), 12u);
+    int still = 0;
+    for (size_t i = 1; i < plain.size(); ++i) still += plain[i] == plain[i - 1] ? 1 : 0;
+    EXPECT_GE(still, 5) << "without interpolation it moves only on frames with a step";
+    float first = smooth[2] - smooth[1];
+    ASSERT_GT(first, 0.0f);
+    for (size_t i = 2; i < smooth.size(); ++i) {
+        float moved = smooth[i] - smooth[i - 1];
+        EXPECT_NEAR(moved, first, 0.3f * first) << "frame " << i << ": even half steps";
+    }
+}
+
+TEST(PhysDriving, AnInterpolatedBodyIsDrawnOneStepBehindWhileItsBodyLeads) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.body->interpolate = true;
+    c.settle();
+    c.controls(400, 0, 0);
+    c.seconds(3);
+    float v = c.forwardSpeed();
+    ASSERT_GT(v, 5.0f);
+    // Frames of whole steps: the pose before the last step; rays meet the body where it is.
+    Vec3 drawn = c.position();
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({drawn + Vec3{0, 0, 10}, {0, 0, -1}}, hit));
+    EXPECT_EQ(hit.object, c.car);
+    float front = drawn.z + 2.1f;
+    EXPECT_NEAR(hit.point.z - front, v / 60, 0.2f * v / 60);
+    // Switched off, it is drawn where it is again after the next step.
+    c.body->interpolate = false;
+    c.game.frames(1);
+    ASSERT_TRUE(swim::physics::raycast({c.position() + Vec3{0, 0, 10}, {0, 0, -1}}, hit));
+    EXPECT_NEAR(hit.point.z - (c.position().z + 2.1f), 0, 0.01f);
+}
+
+}  // namespace
