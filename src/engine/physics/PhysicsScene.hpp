@@ -152,6 +152,7 @@ private:
         ObjectRef self;
         uint64_t other = 0;              // the touched collider's (or controller's) owner key
         std::vector<uint64_t> own;       // the body's colliders that touch it
+        int apart = 0;                   // steps since the last of them let go
     };
     void deliverTouchHooks();
     void noteBeforeStep();

@@ -321,6 +321,26 @@ TEST(PhysDriving, BothCarsHearATouchAndAFreshTouchIsHeardAgain) {
     EXPECT_EQ(c.game.countLog("touch Bumper#bumper of Parked by Car"), 2) << c.game.logText();
 }
 
+TEST(PhysDriving, ACarPressedOnAWallDoesNotTouchItAgainWhenItsBodyChanges) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.car->add<DriveTestTouches>();
+    c.car->transform().setPosition({-100, 1.0f, 7.4f});
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(4);
+    ASSERT_EQ(c.game.countLog("touch Wall#wall of Wall by Car"), 1) << c.game.logText();
+    // A driver's script moves the centre of mass while braking and back, frame after frame, and
+    // switches interpolation on: the body is rebuilt, the touch goes on.
+    for (int i = 0; i < 60; ++i) {
+        c.body->centerOfMass = i % 2 ? Vec3{0, -0.2f, 0} : Vec3{0, -0.4f, 0.3f};
+        c.body->interpolate = i > 30;
+        c.controls(i % 2 ? 600 : 0, i % 2 ? 0 : 500, 0);
+        c.game.frames(1);
+    }
+    EXPECT_EQ(c.game.countLog("touch Wall#wall of Wall by Car"), 1) << c.game.logText();
+}
+
 TEST(PhysDriving, AFaultInTheContactHookIsCaughtAndReported) {
     Car c;
     ASSERT_TRUE(c.ready()) << c.game.logText();
