@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/PhysicsScene.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
@@ -51,14 +53,26 @@ std::string drivingScene() {
     return text.str();
 }
 
+// The test scene with extra settings on the rear wheels' CarWheel components.
+std::string drivingSceneWithRearWheels(const nlohmann::json& settings) {
+    nlohmann::json scene = nlohmann::json::parse(drivingScene());
+    for (auto& o : scene["objects"])
+        if (o["name"] == "Car")
+            for (auto& child : o["children"])
+                if (child["name"] == "WheelRL" || child["name"] == "WheelRR")
+                    for (auto& [key, value] : settings.items()) child["components"][0][key] = value;
+    return scene.dump();
+}
+
 // The test scene's car, with the game's controls.
 struct Car {
-    TestGame game{{{0, drivingScene()}}};
+    explicit Car(const std::string& scene = drivingScene()) : game({{0, scene}}) { find(); }
+    TestGame game;
     swim::SceneObject* car = nullptr;
     swim::RigidBody* body = nullptr;
     swim::CarWheel* wheels[4] = {};  // front left, front right, rear left, rear right
 
-    Car() {
+    void find() {
         if (!game.load(0)) return;
         car = game.find("Car");
         body = &car->require<swim::RigidBody>();
@@ -395,7 +409,30 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     c.seconds(2);
     Vec3 p = c.position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    for (auto* w : c.wheels) EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+    for (auto* w : c.wheels) {
+        EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+        Vec3 hub;
+        swim::Quat turn;
+        w->hubPose(hub, turn);
+        EXPECT_TRUE(std::isfinite(hub.y) && std::isfinite(turn.w) && std::isfinite(turn.y)) << w->object().name();
+    }
+}
+
+TEST(PhysDriving, ACarParkedAsleepOnASlopeRollsWhenItsBrakesLetGo) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({{100, 50, -10}, {0, -1, 0}}, hit));
+    c.car->transform().setPosition(hit.point + hit.normal * 1.0f);
+    c.car->transform().setEulerAngles({8, 0, 0});
+    c.controls(0, 900, 0);
+    c.seconds(6);  // long enough for the body to fall asleep
+    Vec3 parked = c.position();
+    c.seconds(1);
+    ASSERT_LT(distance(parked, c.position()), 0.01f);
+    c.controls(0, 0, 0);
+    c.seconds(2);
+    EXPECT_GT(c.position().z, parked.z + 1.0f);
 }
 
 }  // namespace
@@ -454,6 +491,68 @@ TEST(PhysDriving, AnInterpolatedBodyIsDrawnOneStepBehindWhileItsBodyLeads) {
     c.game.frames(1);
     ASSERT_TRUE(swim::physics::raycast({c.position() + Vec3{0, 0, 10}, {0, 0, -1}}, hit));
     EXPECT_NEAR(hit.point.z - (c.position().z + 2.1f), 0, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Speed after 2 s of full torque from rest.
+float speedAfterTwoSeconds(Car& c) {
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(2);
+    return c.forwardSpeed();
+}
+
+TEST(PhysDriving, TyreGripFromTheSceneFileLimitsTheDrive) {
+    float full = 0;
+    {
+        Car grippy;
+        ASSERT_TRUE(grippy.ready()) << grippy.game.logText();
+        full = speedAfterTwoSeconds(grippy);
+    }
+    // Rear tyres with a fifth of the grip along: full torque spins them.
+    Car c(drivingSceneWithRearWheels({{"gripAlong.scale", 0.2}, {"gripAlong.slideGrip", 0.4}}));
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    EXPECT_FLOAT_EQ(c.wheels[2]->gripAlong.scale, 0.2f);
+    EXPECT_FLOAT_EQ(c.wheels[3]->gripAlong.slideGrip, 0.4f);
+    EXPECT_FLOAT_EQ(c.wheels[0]->gripAlong.scale, 1.0f);
+    float slippery = speedAfterTwoSeconds(c);
+    float rolling = slippery / (2 * kPi * 0.35f) * 60;
+    EXPECT_GT(c.wheels[2]->turnsPerMinute(), 1.5f * rolling) << "the rear wheels spin";
+    EXPECT_NEAR(c.wheels[0]->turnsPerMinute(), rolling, 0.03f * rolling) << "the front ones roll";
+    // Sliding at 0.2 x 0.4 of the load, against the full grip's 1.
+    EXPECT_LT(slippery, 0.25f * full);
+    EXPECT_GT(slippery, 0.5f);
+}
+
+TEST(PhysDriving, AKinematicCarStaysWithItsWheelsWhereTheyWere) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(2);
+    float spinning = c.wheels[2]->turnsPerMinute();
+    ASSERT_GT(spinning, 100.0f);
+    Vec3 hub;
+    swim::Quat turn;
+    c.wheels[2]->hubPose(hub, turn);
+    float hubBelow = c.wheels[2]->transform().position().y - hub.y;
+    // Frozen as a failed level does, with the gas still on.
+    c.body->setKinematic(true);
+    Vec3 at = c.position();
+    c.seconds(2);
+    EXPECT_EQ(c.position(), at);
+    EXPECT_FALSE(c.wheels[2]->onGround());
+    EXPECT_LT(c.wheels[2]->turnsPerMinute(), spinning) << "the gas does not spin a frozen car's wheels up";
+    c.wheels[2]->hubPose(hub, turn);
+    EXPECT_NEAR(c.wheels[2]->transform().position().y - hub.y, hubBelow, 1e-4f) << "the wheels do not drop";
+    // Dynamic again, it drives on.
+    c.body->setKinematic(false);
+    c.seconds(1);
+    EXPECT_GT(c.forwardSpeed(), 1.0f);
+    EXPECT_TRUE(c.wheels[2]->onGround());
 }
 
 }  // namespace
