@@ -158,6 +158,18 @@ public:
         return *this;
     }
 
+    // A field of a struct member of the class, named "member.field" in scene files and dumps.
+    template <class M, class S, class C>
+    ClassBuilder& field(std::string name, S C::*outer, M S::*inner) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = detail::FieldKindOf<M>::kind;
+        f.address = [outer, inner](Component& c) -> void* { return &((static_cast<T&>(c).*outer).*inner); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     ClassBuilder& operation(std::string name, void (T::*fn)()) {
         info_.operations.push_back({std::move(name), 0, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;

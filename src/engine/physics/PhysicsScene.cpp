@@ -6,6 +6,7 @@
 #include "engine/physics/SceneRecords.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Wheels.hpp"
 
 namespace swim::engine {
 
@@ -38,6 +39,8 @@ void PhysicsScene::colliderChanged(Component& comp, bool live) {
         rigidLive(*rb, live);
     else if (auto* cc = dynamic_cast<CharacterController*>(&comp))
         controllerLive(*cc, live);
+    else if (auto* w = dynamic_cast<CarWheel*>(&comp))
+        wheelLive(*w, live);
 }
 
 void PhysicsScene::colliderLive(Collider& c, bool live) {
@@ -124,6 +127,12 @@ void PhysicsScene::forget(const Component& comp) {
         countOut(it->second.object);
         controllers_.erase(it);
     }
+    for (auto it = wheels_.begin(); it != wheels_.end(); ++it)
+        if (it->key == key) {
+            world_->removeWheel(it->id);
+            wheels_.erase(it);
+            break;
+        }
 }
 
 // ---- the side table of objects with physics ----
@@ -155,6 +164,8 @@ void PhysicsScene::clearRecords() {
     dirty_.clear();
     tally_.clear();
     contacts_.clear();
+    wheels_.clear();
+    touches_.clear();
 }
 
 BodyId PhysicsScene::bodyOf(const Component& comp) const {

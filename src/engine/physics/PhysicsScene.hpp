@@ -15,8 +15,10 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/Contacts.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/VehicleParts.hpp"
 
 namespace swim {
+class CarWheel;
 class Collider;
 class RigidBody;
 class CharacterController;
@@ -44,6 +46,10 @@ public:
     Vec3 rigidVelocity(const RigidBody& body);
     void setRigidVelocity(RigidBody& body, Vec3 v);
     void addRigidForce(RigidBody& body, Vec3 force);
+    // Car wheels (SceneWheels.cpp): what the wheel saw in the last step, false while it has no
+    // body in the world; and the hub's pose now, after the body's object.
+    bool wheelState(const CarWheel& wheel, WheelState& out) const;
+    void hubPose(const CarWheel& wheel, Vec3& position, Quat& rotation) const;
     // A component going away without being disabled first.
     void forget(const Component& component);
 
@@ -118,6 +124,29 @@ private:
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
+    // ---- car wheels (SceneWheels.cpp) ----
+    struct WheelEntry {
+        uint64_t key = 0;
+        Ref<CarWheel> ref;
+        ObjectRef object;
+        WheelId id = 0;
+        BodyId body = 0;   // the body it was added to
+        Quat turn{};       // the wheel object's turn against the body's object
+    };
+    void wheelLive(CarWheel& w, bool live);
+    // Before a step: every wheel on the body it belongs to now, with the game's settings.
+    void prepareWheels();
+    const WheelEntry* wheelEntry(const CarWheel& w) const;
+    // ---- scripts' contact hooks (SceneTouches.cpp) ----
+    // A rigid body's object touching another collider (or character) through some of its own
+    // colliders; the hook runs when the first of them begins to touch.
+    struct Touch {
+        ObjectRef self;
+        uint64_t other = 0;              // the touched collider's (or controller's) owner key
+        std::vector<uint64_t> own;       // the body's colliders that touch it
+    };
+    void deliverTouchHooks();
+    bool partOfRigid(const ContactSide& side) const;
     void rigidLive(RigidBody& rb, bool live);
     void controllerLive(CharacterController& cc, bool live);
     // ---- compound bodies (SceneCompounds.cpp) ----
@@ -148,6 +177,8 @@ private:
     std::vector<BodyPart> parts_;
     std::vector<SceneContact> contacts_;
     std::vector<ContactListener*> contactListeners_;
+    std::vector<WheelEntry> wheels_;
+    std::vector<Touch> touches_;
 };
 
 }  // namespace swim::engine

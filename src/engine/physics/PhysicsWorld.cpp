@@ -173,6 +173,11 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     }
 }
 
+Vec3 PhysicsWorld::velocityBeforeStep(BodyId id) const {
+    const Body* body = impl_->find(id);
+    return body && body->kind == BodyKind::Dynamic ? body->velocityBefore : Vec3{};
+}
+
 size_t PhysicsWorld::bodyCount() const { return impl_->liveCount; }
 
 std::optional<Pose> PhysicsWorld::pose(BodyId id) const {
@@ -204,10 +209,14 @@ void PhysicsWorld::step(float dt) {
         m.raysAfterStep();
         return;
     }
-    if (std::isfinite(dt) && dt >= kMinStep)
+    if (std::isfinite(dt) && dt >= kMinStep) {
+        for (BodyId id : m.dynamicIds)
+            if (Body* b = m.find(id)) b->velocityBefore = fromBullet(b->object->getLinearVelocity());
+        if (m.wheelsLive) m.driveWheels(dt);
         m.world.stepSimulation(dt, 0);  // exactly one step of dt; the game runs the fixed clock
-    else
+    } else {
         m.world.performDiscreteCollisionDetection();
+    }
     m.collectMovedBodies();
     m.gatherTriggerPairs();
     m.diffTriggerPairs();

@@ -58,6 +58,10 @@ struct TriggerEvent {
 };
 
 using BodyId = uint32_t;
+using WheelId = uint32_t;
+struct WheelDesc;
+struct WheelInput;
+struct WheelState;
 
 // Two solid colliders began or stopped touching in the last step; at least one of them belongs
 // to a dynamic body (scenery, kinematic bodies and character capsules do not touch each other in
@@ -169,6 +173,9 @@ public:
     Vec3 velocity(BodyId id) const;
     void setVelocity(BodyId id, Vec3 velocity);
     void addForce(BodyId id, Vec3 force);
+    // A dynamic body's velocity as the last step began (before its touches stopped it); zero for
+    // other bodies.
+    Vec3 velocityBeforeStep(BodyId id) const;
     // Pose of a body's object (for characters: the capsule centre), if there is such a body.
     std::optional<Pose> pose(BodyId id) const;
     std::optional<BodyKind> kind(BodyId id) const;
@@ -184,6 +191,17 @@ public:
     // `ignore` (the other colliders of the character's own object) are passed through.
     MoveResult moveCharacter(BodyId id, Vec3 delta, const MoveSettings& settings,
                              std::vector<MoveHit>* hits = nullptr, const std::vector<BodyId>* ignore = nullptr);
+
+    // Wheels of dynamic bodies (VehicleParts.hpp, WheelForces.cpp): each step before Bullet
+    // integrates, a wheel casts its suspension ray and pushes the body with its spring, damper and
+    // tyre grip. A wheel whose body left the world (or is not dynamic) does nothing and reports
+    // no ground. addWheel returns 0 for a body that does not exist.
+    WheelId addWheel(BodyId body, const WheelDesc& desc);
+    void removeWheel(WheelId id);
+    void setWheel(WheelId id, const WheelDesc& desc);
+    void setWheelInput(WheelId id, const WheelInput& input);
+    bool wheelState(WheelId id, WheelState& out) const;
+    size_t wheelCount() const;
 
     // Advances the simulation by dt seconds (one fixed step) and gathers trigger events.
     void step(float dt);

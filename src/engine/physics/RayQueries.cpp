@@ -116,7 +116,7 @@ void PhysicsWorld::Impl::rebuildRayTree() const {
 }
 
 bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, float length, uint32_t mask,
-                                 bool hitTriggers, RayMeet& out) const {
+                                 bool hitTriggers, RayMeet& out, const Body* skip) const {
     if (!rays.built) rebuildRayTree();
     btVector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = dir[i] != 0 ? 1.0f / dir[i] : std::copysign(1e30f, dir[i]);
@@ -127,7 +127,8 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     // A hit counts strictly before the ray's end (or the nearest hit so far), as in Bullet's casts.
     rays.tree.cast(from, inv, best, [&](uint32_t index, float limit) {
         const StaticLeaf& leaf = rays.leaves[index];
-        if (!leaf.body || (leaf.layerBit & mask) == 0 || (leaf.trigger && !hitTriggers)) return limit;
+        if (!leaf.body || leaf.body == skip || (leaf.layerBit & mask) == 0 || (leaf.trigger && !hitTriggers))
+            return limit;
         if (!rayShape(leaf.shape, leaf.where, from, dir, limit, hit) || !(hit.distance < limit)) return limit;
         met = true;
         out = {leaf.body, -1, float(hit.distance), hit.normal};
@@ -137,7 +138,7 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
 
     btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
     for (const Body* b : rays.loose) {
-        if ((b->layerBit & mask) == 0 || (b->trigger && !hitTriggers) || b->hollow()) continue;
+        if (b == skip || (b->layerBit & mask) == 0 || (b->trigger && !hitTriggers) || b->hollow()) continue;
         const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
         if (proxy && !boundsMet(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, from, inv, best)) continue;
         const btTransform& where = b->object->getWorldTransform();

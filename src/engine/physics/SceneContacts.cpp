@@ -39,13 +39,17 @@ void PhysicsScene::deliverContacts() {
         c.began = e.began;
         contacts_.push_back(c);
     }
-    if (contacts_.empty()) return;
+    if (contacts_.empty() && touches_.empty()) return;
     // Listeners may add or remove listeners or bodies: work from copies.
-    std::vector<ContactListener*> listeners = contactListeners_;
-    std::vector<SceneContact> contacts = contacts_;
-    for (ContactListener* l : listeners)
-        if (std::find(contactListeners_.begin(), contactListeners_.end(), l) != contactListeners_.end())
-            l->contactsAfterStep(contacts);
+    if (!contacts_.empty()) {
+        std::vector<ContactListener*> listeners = contactListeners_;
+        std::vector<SceneContact> contacts = contacts_;
+        for (ContactListener* l : listeners)
+            if (std::find(contactListeners_.begin(), contactListeners_.end(), l) != contactListeners_.end())
+                l->contactsAfterStep(contacts);
+    }
+    // Then the scripts' hooks. A listener may have unloaded the physics world.
+    if (world_) deliverTouchHooks();
 }
 
 }  // namespace swim::engine

@@ -56,6 +56,7 @@ void PhysicsScene::deliver(const TriggerEvent& e) {
 void PhysicsScene::step(float dt) {
     if (!world_) return;
     syncTransforms();
+    if (!wheels_.empty()) prepareWheels();
     world_->step(dt);
     writeBack();
     // Hooks may add or remove bodies (or load a scene): work from a copy of the events.

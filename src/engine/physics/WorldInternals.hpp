@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RayShapes.hpp"
 #include "engine/physics/StaticIndex.hpp"
+#include "engine/physics/VehicleParts.hpp"
 
 namespace swim::engine::detail {
 
@@ -78,6 +79,7 @@ struct Body {
     bool rigid = false;
     std::vector<Part> parts;
     Dynamics dynamics;       // sanitised
+    Vec3 velocityBefore{};   // dynamic bodies: linear velocity as the last step began
     std::vector<std::unique_ptr<btCollisionShape>> children;
 
     std::unique_ptr<btCollisionShape> shape;
@@ -175,6 +177,19 @@ struct RayIndex {
     std::vector<StaticIndex::Item> items;  // reused by rebuilds
 };
 
+// A wheel of a dynamic body, and what it found in the step being prepared.
+struct Wheel {
+    WheelId id = 0;
+    BodyId body = 0;
+    WheelDesc desc;     // sanitised
+    WheelInput input;   // sanitised
+    WheelState state;
+    // Scratch of the step: the ground's body, the ground's speed at the contact, the directions.
+    const Body* ground = nullptr;
+    float spring = 0;  // the suspension's push along `up`
+    btVector3 up, heading, side, contact, groundSpeed;
+};
+
 ShapeDesc characterShape(float radius, float height);
 Dynamics sanitizeDynamics(const Dynamics& in);
 
@@ -255,8 +270,19 @@ struct PhysicsWorld::Impl {
     void raysSceneryMoved(Body& body);  // a static body moved or changed shape
     void raysAfterStep();               // rebuilds the tree when enough scenery changed
     void rebuildRayTree() const;
+    // `skip`: a body the ray passes through (a wheel's own car).
     bool castRay(const btVector3& from, const btVector3& dir, float length, uint32_t mask, bool hitTriggers,
-                 detail::RayMeet& out) const;
+                 detail::RayMeet& out, const Body* skip = nullptr) const;
+
+    // ---- wheels (WheelForces.cpp) ----
+    std::vector<std::unique_ptr<detail::Wheel>> wheels;  // wheels[id - 1]; removed ones leave a hole
+    size_t wheelsLive = 0;
+    std::vector<std::pair<BodyId, float>> wheelLoads;     // scratch: each body's total wheel load
+    detail::Wheel* findWheel(WheelId id) const {
+        if (id == 0 || id > wheels.size()) return nullptr;
+        return wheels[id - 1].get();
+    }
+    void driveWheels(float dt);
 
     // ---- triggers (TriggerPairs.cpp) ----
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);
