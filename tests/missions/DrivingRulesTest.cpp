@@ -483,3 +483,39 @@ TEST(WoodenObject, FindsTheMainCameraAndFailsOnlyThroughItsSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules as the physics delivers them: a car body (switched off, which changes nothing) runs
+// into a wall, then into a van whose touched part is its door.
+TEST(DrivingContactRules, ThePhysicsDeliversTouchesToTheRulesEvenWhenSwitchedOff) {
+    std::string scene = R"({"objects": [)" + std::string(kDialogs) + R"(
+      {"name": "HUD", "children": [{"name": "Life0"}, {"name": "Life1"}, {"name": "Life2"}]},
+      {"name": "CarCamera"}, {"name": "TiltButton"},
+      {"name": "Car", "position": [0, 1, 0],
+       "components": [{"type": "RigidBody", "mass": 1000, "useGravity": false},
+         {"type": "heicalcollision", "enabled": false, "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"],
+          "lifeCount": 3, "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton"}],
+       "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [2, 1, 4]}]},
+                    {"name": "Cabin", "position": [0, 0.8, -0.5], "components": [{"type": "BoxCollider", "size": [1.8, 0.6, 2]}]}]},
+      {"name": "Wall", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [10, 4, 1]}]},
+      {"name": "Van", "tag": "ground", "position": [0, 1, -8], "components": [{"type": "RigidBody", "mass": 500, "useGravity": false}],
+       "children": [{"name": "door", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]}
+    ]})";
+    TestGame game({{0, scene}});
+    ASSERT_TRUE(game.load(0));
+    game.frames(1);
+    auto* rules = game.find("Car")->get<heicalcollision>();
+    auto* body = game.find("Car")->get<swim::RigidBody>();
+    body->setVelocity({0, 0, 6});
+    game.frames(60);
+    EXPECT_EQ(rules->lifeCount, 2) << game.logText();
+    EXPECT_EQ(game.countLog("Bus Takra with Cone Walljjj"), 1) << "hull and cabin on one wall make one touch";
+    body->setVelocity({0, 0, -8});
+    game.frames(120);
+    EXPECT_EQ(game.countLog("Bus Takra with Cone doorjjj"), 1) << game.logText();
+    EXPECT_EQ(rules->lifeCount, 2) << "the van is tagged ground: its door costs nothing";
+    EXPECT_FALSE(game.logContains("[error]")) << game.logText();
+}
+
+}  // namespace
