@@ -89,6 +89,7 @@ void TestGame::startRuntime() {
     config.fixedStep = options_.fixedStep;
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
+    config.platform = options_.platform;
     if (!options_.storeFile.empty())
         config.storePath = fs::path(options_.storeFile).is_absolute() ? options_.storeFile : path(options_.storeFile);
     rt_ = std::make_unique<engine::Runtime>(std::move(*manifest), config,
@@ -130,6 +131,14 @@ void TestGame::pointerUp() {
     auto& raw = rt_->input().raw;
     raw.buttonsHeld[0] = false;
     raw.touchEvents.push_back({0, raw.pointer, input::TouchPhase::Ended});
+}
+
+void TestGame::touch(int id, input::TouchPhase phase, Vec2 screen) {
+    rt_->input().raw.touchEvents.push_back({id, screen, phase});
+}
+
+void TestGame::holdKey(input::Key key, bool down) {
+    rt_->input().raw.keysHeld[static_cast<size_t>(key)] = down;
 }
 
 void TestGame::tapAt(Vec2 screen, double dt) {

@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.hpp"
+#include "platform/Device.hpp"
+#include "platform/Input.hpp"
 #include "platform/Math.hpp"
 
 namespace swim {
@@ -47,6 +49,8 @@ public:
         // survives restart()); an absolute path is used as it is.
         std::string storeFile;
         int screenWidth = 800, screenHeight = 480;
+        // The platform the game believes it runs on (phones read touches, the editor the mouse).
+        device::Platform platform = device::Platform::Desktop;
         double fixedStep = 1.0 / 60.0;
     };
 
@@ -75,6 +79,11 @@ public:
     void pointerDown(Vec2 screen);
     void pointerMove(Vec2 screen);
     void pointerUp();
+    // A touch with an explicit phase for the coming frame (fingers other than the pointer's).
+    void touch(int id, input::TouchPhase phase, Vec2 screen);
+    // Holds a key down (or lets it go) for the coming frames.
+    void holdKey(input::Key key, bool down);
+
     // A tap: the pointer goes down for one frame, then up for the next (two frames run).
     void tapAt(Vec2 screen, double dt = 1.0 / 60.0);
 
