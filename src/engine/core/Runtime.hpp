@@ -124,6 +124,9 @@ public:
     long frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
+    // Scaled time this frame that no physics step has taken yet (less than one step): the drawn
+    // poses of interpolated bodies are this far between their last two steps.
+    double physicsRemainder() const { return physicsAccumulator_; }
 
     // Services (see Service.hpp). The registered ones are made by the constructor; addService
     // adds one more to this runtime (after the others) and starts its program run.

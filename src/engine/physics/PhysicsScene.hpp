@@ -50,6 +50,11 @@ public:
     // body in the world; and the hub's pose now, after the body's object.
     bool wheelState(const CarWheel& wheel, WheelState& out) const;
     void hubPose(const CarWheel& wheel, Vec3& position, Quat& rotation) const;
+    // Interpolated rigid bodies (SceneInterpolation.cpp): their objects are put `share` (0..1) of
+    // the way from the pose before the last step to the pose after it; the bodies stay where the
+    // step left them. Called after each frame's hooks, before drawing.
+    void drawBetweenSteps(float share);
+    float lastStep() const { return lastStep_; }
     // A component going away without being disabled first.
     void forget(const Component& component);
 
@@ -82,6 +87,9 @@ private:
         BodyId body = 0;       // 0 while the object has no colliders
         Dynamics applied;
         bool dirty = false;
+        // Interpolated bodies: the true poses before and after the last step.
+        bool between = false;
+        Pose before, after;
     };
     struct ControllerEntry {
         Ref<CharacterController> ref;
@@ -144,8 +152,13 @@ private:
         ObjectRef self;
         uint64_t other = 0;              // the touched collider's (or controller's) owner key
         std::vector<uint64_t> own;       // the body's colliders that touch it
+        int apart = 0;                   // steps since the last of them let go
     };
     void deliverTouchHooks();
+    void noteBeforeStep();
+    void noteAfterStep();
+    size_t interpolating_ = 0;  // rigid bodies that asked for it at the last step
+    float lastStep_ = 1.0f / 60.0f;
     bool partOfRigid(const ContactSide& side) const;
     void rigidLive(RigidBody& rb, bool live);
     void controllerLive(CharacterController& cc, bool live);

@@ -1,6 +1,8 @@
 // The physics scene's step, the trigger events it delivers to components, and ray casts.
 #include "engine/physics/PhysicsScene.hpp"
 
+#include <cmath>
+
 #include "engine/physics/SceneRecords.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -57,8 +59,11 @@ void PhysicsScene::step(float dt) {
     if (!world_) return;
     syncTransforms();
     if (!wheels_.empty()) prepareWheels();
+    noteBeforeStep();
     world_->step(dt);
+    if (std::isfinite(dt) && dt > 0) lastStep_ = dt;
     writeBack();
+    noteAfterStep();
     // Hooks may add or remove bodies (or load a scene): work from a copy of the events.
     std::vector<TriggerEvent> events;
     events.swap(events_);

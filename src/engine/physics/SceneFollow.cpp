@@ -53,6 +53,8 @@ void PhysicsScene::syncTransforms() {
             r->second.dirty = false;
             SceneObject* o = r->second.object.get();
             if (o && r->second.body) world_->setPose(r->second.body, poseOf(*o));
+            // Put somewhere by the game: nothing to draw between.
+            r->second.between = false;
         } else if (auto k = controllers_.find(key); k != controllers_.end()) {
             k->second.dirty = false;
             if (CharacterController* cc = k->second.ref.get()) {

@@ -2,7 +2,9 @@
 // (or a character) tells the components of its object, once for that collider however many of
 // its own colliders touch it (a car's hull and cabin hitting one wall make one touch). Both sides
 // that are rigid bodies hear it (two cars); scenery and triggers do not. Every component of a live
-// object hears it, enabled or not.
+// object hears it, enabled or not. A body that comes off for a moment and presses on again (a car
+// at a wall between gas and brake, a body rebuilt when its centre of mass moves) makes no new
+// touch: a touch ends once its colliders have been apart for a few steps.
 #include <algorithm>
 
 #include "engine/physics/PhysicsScene.hpp"
@@ -10,6 +12,11 @@
 #include "platform/SceneObject.hpp"
 
 namespace swim::engine {
+
+namespace {
+// Steps two things must stay apart before their next touch is a new one: 0.1 s at 60 steps.
+constexpr int kApartSteps = 6;
+}  // namespace
 
 bool PhysicsScene::partOfRigid(const ContactSide& side) const {
     Collider* c = side.collider.get();
@@ -19,7 +26,8 @@ bool PhysicsScene::partOfRigid(const ContactSide& side) const {
 }
 
 void PhysicsScene::deliverTouchHooks() {
-    // Touches whose body, collider or touched thing left the world end without an event.
+    // Touches whose body or touched thing left the world end without an event; a touch whose
+    // colliders all let go ends once they stayed apart for kApartSteps steps.
     std::erase_if(touches_, [&](Touch& t) {
         SceneObject* self = t.self.get();
         if (!self) return true;
@@ -28,7 +36,12 @@ void PhysicsScene::deliverTouchHooks() {
             auto it = colliders_.find(k);
             return it == colliders_.end() || it->second.rigid == 0;
         });
-        return !otherHere || t.own.empty();
+        if (!t.own.empty()) {
+            t.apart = 0;
+        } else if (++t.apart > kApartSteps) {
+            return true;
+        }
+        return !otherHere;
     });
 
     struct Call {
@@ -60,17 +73,16 @@ void PhysicsScene::deliverTouchHooks() {
             auto t = std::find_if(touches_.begin(), touches_.end(),
                                   [&](const Touch& x) { return x.other == other && x.self == me.object; });
             if (!c.began) {
-                if (t != touches_.end()) {
-                    std::erase(t->own, own);
-                    if (t->own.empty()) touches_.erase(t);
-                }
+                if (t != touches_.end()) std::erase(t->own, own);
                 continue;
             }
             if (t != touches_.end()) {
+                // Still touching, or back within the grace: the same touch.
                 if (std::find(t->own.begin(), t->own.end(), own) == t->own.end()) t->own.push_back(own);
+                t->apart = 0;
                 continue;
             }
-            touches_.push_back({me.object, other, {own}});
+            touches_.push_back({me.object, other, {own}, 0});
             Call call;
             call.self = me.object;
             call.object = it.object;

@@ -124,7 +124,8 @@ void PhysicsScene::hubPose(const CarWheel& w, Vec3& position, Quat& rotation) co
     position = hubInCar + down * (st.length - restLength);
     // Steered about the car's up, then rolled about the axle.
     constexpr float kDegrees = 57.2957795f;
-    rotation = t.rotation() * e->turn * Quat::axisAngle({0, 1, 0}, w.steering) *
+    float steer = std::isfinite(w.steering) ? std::clamp(w.steering, -180.0f, 180.0f) : 0.0f;
+    rotation = t.rotation() * e->turn * Quat::axisAngle({0, 1, 0}, steer) *
                Quat::axisAngle({1, 0, 0}, st.angle * kDegrees);
 }
 

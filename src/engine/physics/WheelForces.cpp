@@ -134,9 +134,11 @@ void PhysicsWorld::setWheel(WheelId id, const WheelDesc& desc) {
 void PhysicsWorld::setWheelInput(WheelId id, const WheelInput& input) {
     Wheel* w = impl_->findWheel(id);
     if (!w) return;
-    w->input = sanitizeInput(input);
-    // A car parked asleep wakes when the game drives it.
-    if (w->input.drive != 0)
+    WheelInput now = sanitizeInput(input);
+    // A car parked asleep wakes when the game drives it, or lets go of its brake on a slope.
+    bool changed = now.drive != w->input.drive || now.brake != w->input.brake || now.steer != w->input.steer;
+    w->input = now;
+    if (changed || now.drive != 0)
         if (Body* b = impl_->find(w->body); b && b->enabled && b->kind == BodyKind::Dynamic) b->object->activate(true);
 }
 
@@ -173,10 +175,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         st.load = 0;
         w.ground = nullptr;
         w.spring = 0;
-        if (!usable) {
-            st.length = d.travel;
-            continue;
-        }
+        if (!usable) continue;  // a car held kinematic keeps its wheels where they were
         btRigidBody& o = *b->object;
         float& bodyLoad = loadOf(w.body);
         const btTransform& t = o.getWorldTransform();
@@ -232,11 +231,16 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         WheelState& st = w.state;
         const WheelDesc& d = w.desc;
         Body* b = find(w.body);
-        if (!b || !b->enabled || b->kind != BodyKind::Dynamic || b->hollow() || !b->object->isActive()) {
-            if (b && b->object->isActive()) st.spin = freeSpin(w, dt);
+        if (!b || !b->enabled || b->kind != BodyKind::Dynamic || b->hollow()) {
+            // No car to drive: the wheel runs down from the spin it had.
+            WheelInput held = w.input;
+            w.input.drive = 0;
+            st.spin = freeSpin(w, dt);
+            w.input = held;
             st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
             continue;
         }
+        if (!b->object->isActive()) continue;  // asleep
         btRigidBody& o = *b->object;
         if (!st.grounded) {
             st.spin = std::clamp(freeSpin(w, dt), -kMaxSpin, kMaxSpin);

@@ -59,7 +59,7 @@ TEST(Services, EveryRuntimeMakesTheRegisteredOnesInOrder) {
     TestGame game({{0, kScene}});
     std::vector<std::string> names;
     for (const auto& s : game.rt().services()) names.push_back(s->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"ads", "audio"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ads", "interpolation", "audio"}));
 }
 
 TEST(Services, EachHookRunsAtItsPointOfTheFrameAndOfTheProgramRun) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/PhysicsScene.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
@@ -51,14 +53,26 @@ std::string drivingScene() {
     return text.str();
 }
 
+// The test scene with extra settings on the rear wheels' CarWheel components.
+std::string drivingSceneWithRearWheels(const nlohmann::json& settings) {
+    nlohmann::json scene = nlohmann::json::parse(drivingScene());
+    for (auto& o : scene["objects"])
+        if (o["name"] == "Car")
+            for (auto& child : o["children"])
+                if (child["name"] == "WheelRL" || child["name"] == "WheelRR")
+                    for (auto& [key, value] : settings.items()) child["components"][0][key] = value;
+    return scene.dump();
+}
+
 // The test scene's car, with the game's controls.
 struct Car {
-    TestGame game{{{0, drivingScene()}}};
+    explicit Car(const std::string& scene = drivingScene()) : game({{0, scene}}) { find(); }
+    TestGame game;
     swim::SceneObject* car = nullptr;
     swim::RigidBody* body = nullptr;
     swim::CarWheel* wheels[4] = {};  // front left, front right, rear left, rear right
 
-    Car() {
+    void find() {
         if (!game.load(0)) return;
         car = game.find("Car");
         body = &car->require<swim::RigidBody>();
@@ -321,6 +335,26 @@ TEST(PhysDriving, BothCarsHearATouchAndAFreshTouchIsHeardAgain) {
     EXPECT_EQ(c.game.countLog("touch Bumper#bumper of Parked by Car"), 2) << c.game.logText();
 }
 
+TEST(PhysDriving, ACarPressedOnAWallDoesNotTouchItAgainWhenItsBodyChanges) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.car->add<DriveTestTouches>();
+    c.car->transform().setPosition({-100, 1.0f, 7.4f});
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(4);
+    ASSERT_EQ(c.game.countLog("touch Wall#wall of Wall by Car"), 1) << c.game.logText();
+    // A driver's script moves the centre of mass while braking and back, frame after frame, and
+    // switches interpolation on: the body is rebuilt, the touch goes on.
+    for (int i = 0; i < 60; ++i) {
+        c.body->centerOfMass = i % 2 ? Vec3{0, -0.2f, 0} : Vec3{0, -0.4f, 0.3f};
+        c.body->interpolate = i > 30;
+        c.controls(i % 2 ? 600 : 0, i % 2 ? 0 : 500, 0);
+        c.game.frames(1);
+    }
+    EXPECT_EQ(c.game.countLog("touch Wall#wall of Wall by Car"), 1) << c.game.logText();
+}
+
 TEST(PhysDriving, AFaultInTheContactHookIsCaughtAndReported) {
     Car c;
     ASSERT_TRUE(c.ready()) << c.game.logText();
@@ -375,7 +409,150 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     c.seconds(2);
     Vec3 p = c.position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    for (auto* w : c.wheels) EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+    for (auto* w : c.wheels) {
+        EXPECT_TRUE(std::isfinite(w->turnsPerMinute()));
+        Vec3 hub;
+        swim::Quat turn;
+        w->hubPose(hub, turn);
+        EXPECT_TRUE(std::isfinite(hub.y) && std::isfinite(turn.w) && std::isfinite(turn.y)) << w->object().name();
+    }
+}
+
+TEST(PhysDriving, ACarParkedAsleepOnASlopeRollsWhenItsBrakesLetGo) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({{100, 50, -10}, {0, -1, 0}}, hit));
+    c.car->transform().setPosition(hit.point + hit.normal * 1.0f);
+    c.car->transform().setEulerAngles({8, 0, 0});
+    c.controls(0, 900, 0);
+    c.seconds(6);  // long enough for the body to fall asleep
+    Vec3 parked = c.position();
+    c.seconds(1);
+    ASSERT_LT(distance(parked, c.position()), 0.01f);
+    c.controls(0, 0, 0);
+    c.seconds(2);
+    EXPECT_GT(c.position().z, parked.z + 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// z of the car over frames of 1/120 s: two frames to a physics step.
+std::vector<float> halfStepTrack(bool interpolate) {
+    Car c;
+    if (!c.ready()) return {};
+    c.settle();
+    c.controls(400, 0, 0);
+    c.seconds(2);
+    c.body->interpolate = interpolate;
+    std::vector<float> z;
+    for (int i = 0; i < 12; ++i) {
+        c.game.frames(1, 1.0 / 120);
+        z.push_back(c.position().z);
+    }
+    return z;
+}
+
+TEST(PhysDriving, AnInterpolatedBodyIsDrawnBetweenItsSteps) {
+    std::vector<float> plain = halfStepTrack(false), smooth = halfStepTrack(true);
+    ASSERT_EQ(plain.size(), 12u);
+    ASSERT_EQ(smooth.size(), 12u);
+    int still = 0;
+    for (size_t i = 1; i < plain.size(); ++i) still += plain[i] == plain[i - 1] ? 1 : 0;
+    EXPECT_GE(still, 5) << "without interpolation it moves only on frames with a step";
+    float first = smooth[2] - smooth[1];
+    ASSERT_GT(first, 0.0f);
+    for (size_t i = 2; i < smooth.size(); ++i) {
+        float moved = smooth[i] - smooth[i - 1];
+        EXPECT_NEAR(moved, first, 0.3f * first) << "frame " << i << ": even half steps";
+    }
+}
+
+TEST(PhysDriving, AnInterpolatedBodyIsDrawnOneStepBehindWhileItsBodyLeads) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.body->interpolate = true;
+    c.settle();
+    c.controls(400, 0, 0);
+    c.seconds(3);
+    float v = c.forwardSpeed();
+    ASSERT_GT(v, 5.0f);
+    // Frames of whole steps: the pose before the last step; rays meet the body where it is.
+    Vec3 drawn = c.position();
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({drawn + Vec3{0, 0, 10}, {0, 0, -1}}, hit));
+    EXPECT_EQ(hit.object, c.car);
+    float front = drawn.z + 2.1f;
+    EXPECT_NEAR(hit.point.z - front, v / 60, 0.2f * v / 60);
+    // Switched off, it is drawn where it is again after the next step.
+    c.body->interpolate = false;
+    c.game.frames(1);
+    ASSERT_TRUE(swim::physics::raycast({c.position() + Vec3{0, 0, 10}, {0, 0, -1}}, hit));
+    EXPECT_NEAR(hit.point.z - (c.position().z + 2.1f), 0, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Speed after 2 s of full torque from rest.
+float speedAfterTwoSeconds(Car& c) {
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(2);
+    return c.forwardSpeed();
+}
+
+TEST(PhysDriving, TyreGripFromTheSceneFileLimitsTheDrive) {
+    float full = 0;
+    {
+        Car grippy;
+        ASSERT_TRUE(grippy.ready()) << grippy.game.logText();
+        full = speedAfterTwoSeconds(grippy);
+    }
+    // Rear tyres with a fifth of the grip along: full torque spins them.
+    Car c(drivingSceneWithRearWheels({{"gripAlong.scale", 0.2}, {"gripAlong.slideGrip", 0.4}}));
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    EXPECT_FLOAT_EQ(c.wheels[2]->gripAlong.scale, 0.2f);
+    EXPECT_FLOAT_EQ(c.wheels[3]->gripAlong.slideGrip, 0.4f);
+    EXPECT_FLOAT_EQ(c.wheels[0]->gripAlong.scale, 1.0f);
+    float slippery = speedAfterTwoSeconds(c);
+    float rolling = slippery / (2 * kPi * 0.35f) * 60;
+    EXPECT_GT(c.wheels[2]->turnsPerMinute(), 1.5f * rolling) << "the rear wheels spin";
+    EXPECT_NEAR(c.wheels[0]->turnsPerMinute(), rolling, 0.03f * rolling) << "the front ones roll";
+    // Sliding at 0.2 x 0.4 of the load, against the full grip's 1.
+    EXPECT_LT(slippery, 0.25f * full);
+    EXPECT_GT(slippery, 0.5f);
+}
+
+TEST(PhysDriving, AKinematicCarStaysWithItsWheelsWhereTheyWere) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.settle();
+    c.controls(600, 0, 0);
+    c.seconds(2);
+    float spinning = c.wheels[2]->turnsPerMinute();
+    ASSERT_GT(spinning, 100.0f);
+    Vec3 hub;
+    swim::Quat turn;
+    c.wheels[2]->hubPose(hub, turn);
+    float hubBelow = c.wheels[2]->transform().position().y - hub.y;
+    // Frozen as a failed level does, with the gas still on.
+    c.body->setKinematic(true);
+    Vec3 at = c.position();
+    c.seconds(2);
+    EXPECT_EQ(c.position(), at);
+    EXPECT_FALSE(c.wheels[2]->onGround());
+    EXPECT_LT(c.wheels[2]->turnsPerMinute(), spinning) << "the gas does not spin a frozen car's wheels up";
+    c.wheels[2]->hubPose(hub, turn);
+    EXPECT_NEAR(c.wheels[2]->transform().position().y - hub.y, hubBelow, 1e-4f) << "the wheels do not drop";
+    // Dynamic again, it drives on.
+    c.body->setKinematic(false);
+    c.seconds(1);
+    EXPECT_GT(c.forwardSpeed(), 1.0f);
+    EXPECT_TRUE(c.wheels[2]->onGround());
 }
 
 }  // namespace
