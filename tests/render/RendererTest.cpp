@@ -389,6 +389,21 @@ TEST_F(RendererTest, CamerasDrawByDepthAndEachStartsWithFreshDepth) {
     EXPECT_TRUE(isBackground(top(5, 5))) << "clear colour of the lowest-depth camera " << str(top(5, 5));
 }
 
+TEST_F(RendererTest, AHigherCameraThatClearsItsBackgroundCoversTheOnesUnderIt) {
+    // A driver's view over the follow camera: its own sky everywhere it sees no shape, and none
+    // of the lower camera's red box.
+    json driver = {
+        {"name", "Driver"},
+        {"position", {100, 0, 0}},
+        {"components", {{{"type", "Camera"}, {"depth", 1}, {"background", {1, 0, 1, 1}}}}}};
+    load({driver, camera(), shape("Near", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1}),
+          shape("Far", {100, 0, 8}, {1, 1, 1}, {0, 1, 0, 1})});
+    frame();
+    EXPECT_TRUE(greenish(top(kW / 2, kH / 2))) << str(top(kW / 2, kH / 2));
+    for (auto [x, y] : {std::pair{5, 5}, {kW / 2 + 80, kH / 2}})
+        EXPECT_TRUE(near(top(x, y), 255, 0, 255, 2)) << x << "," << y << " " << str(top(x, y));
+}
+
 TEST_F(RendererTest, UiImageRectIsPlacedFromTheBottomLeftAndChildrenDrawOverParents) {
     json parent = element("Panel", {{"type", "UiImage"},
                                     {"anchor", {0, 0}},

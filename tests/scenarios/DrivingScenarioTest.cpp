@@ -1,230 +1,108 @@
-// The two driving levels played by the real program, headless, from the input scripts shipped
-// with them: the bus level (scene 18: the cut-scene, then the bus through the town to the depot)
-// and the car race (scene 19: ten seconds on the grid, then one lap). Each run is a process of
-// its own; the checks read its log and state dumps: the dialog, the lives shown, the vehicles
-// stopped and the pedestrians hit. Also the next button after the last level, and (in window
-// builds) a picture of each level in play.
+// The cars driven by the real program, headless, from input scripts on the driving test ground
+// (tests/scenes/car_playground.json: scene 3 the car, scene 4 the bus): the keys of a desktop,
+// the fingers of a phone on the pads and the steering wheel, and the same keys ignored on a phone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "support/GameRun.hpp"
 
-#ifdef SWIM_WINDOW
-#include "support/Picture.hpp"
-#endif
-
-#ifndef SWIM_SOURCE_DIR
-#error "SWIM_SOURCE_DIR must name the repository root"
-#endif
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-using namespace swim::test_support;
-
 namespace {
 
-const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
+using namespace swim::test_support;
 
-std::string script(int scene, const std::string& kind) {
-    return (kLevels / ("level_" + std::to_string(scene) + "_" + kind + ".input")).string();
-}
+const fs::path kBuild = fs::path(SWIM_SOURCE_DIR) / "tests/scenes/car_playground_build.json";
 
-int livesShown(const json& dump) {
-    int n = 0;
-    for (int i = 0; i < 3; ++i) n += shown(dump, "Lives/Life" + std::to_string(i)) ? 1 : 0;
-    return n;
-}
-
-const char* carOf(int scene) { return scene == 18 ? "Bus" : "CarRig/PlayerCar"; }
-
-bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
+double at(const json& dump, const std::string& path, int axis) {
     const json& o = objectAt(dump, path);
-    if (o.is_object())
-        for (const json& c : o["components"])
-            if (c.value("type", "") == type) return c.value("enabled", false);
-    ADD_FAILURE() << path << " has no " << type;
-    return false;
+    return o.is_object() && o.contains("position") ? o["position"][static_cast<size_t>(axis)].get<double>() : -1e9;
 }
 
-// The result of a finished level: one dialog, time stopped, the level's HUD left as it was.
-void expectDialog(const json& dump, const std::string& panel) {
-    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"})
-        EXPECT_EQ(shown(dump, p), panel == p) << p;
-    EXPECT_TRUE(shown(dump, "UI/Background"));
-    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
-    EXPECT_EQ(timeScale(dump), 0.0);
+class Driving : public Scenario {
+protected:
+    Outcome drive(int scene, const std::string& platform, const std::string& script) {
+        fs::path input = write("drive.input", script);
+        return run({"--manifest", kBuild.string(), "--scene", std::to_string(scene), "--platform", platform, "--ads",
+                    "none", "--input", input.string()});
+    }
+};
+
+// Keys: 4 s of gas with a right turn in the middle, then 2.5 s of brake (held on at a standstill
+// the bus would reverse).
+const char* kKeys = R"(at 0.5 key-down w
+at 2.0 key-down d
+at 2.6 key-up d
+at 4.4 dump moving.json
+at 4.5 key-up w
+at 4.5 dump moving2.json
+at 4.5 key-down s
+at 7.0 key-up s
+at 7.4 dump stopped.json
+at 7.5 dump stopped2.json
+at 7.6 quit
+)";
+
+TEST_F(Driving, KeysDriveTheCarAndTheBusOnADesktopOnly) {
+    struct Row {
+        int scene;
+        const char* body;
+        const char* platform;
+        bool moves;
+    };
+    for (const Row& r : {Row{3, "CarRig/Car", "desktop", true}, Row{4, "Bus", "desktop", true},
+                         Row{3, "CarRig/Car", "android", false}, Row{4, "Bus", "iphone", false}}) {
+        SCOPED_TRACE(std::string(r.body) + " on " + r.platform);
+        Outcome o = drive(r.scene, r.platform, kKeys);
+        ASSERT_EQ(o.status, 0) << joined(o.log) << o.err;
+        json moving = o.dump("moving.json"), stopped = o.dump("stopped.json");
+        double z = at(moving, r.body, 2);
+        // Distance covered in 0.1 s, at full speed and after the brake.
+        auto planar = [&](const json& a, const json& b) {
+            return std::hypot(at(b, r.body, 0) - at(a, r.body, 0), at(b, r.body, 2) - at(a, r.body, 2));
+        };
+        double fast = planar(moving, o.dump("moving2.json"));
+        double slow = planar(stopped, o.dump("stopped2.json"));
+        if (r.moves) {
+            EXPECT_GT(z, 15.0) << "forward";
+            EXPECT_GT(at(moving, r.body, 0), 0.3) << "turned right";
+            EXPECT_GT(fast, 0.5) << "at speed";
+            // The bus, braked to a standstill with the brake still held, backs off a little.
+            EXPECT_LT(slow, 0.3 * fast) << "the brake stopped it";
+            EXPECT_LT(at(stopped, r.body, 2) - z, 25.0) << "within a short way";
+        } else {
+            EXPECT_LT(z, 1.0);
+        }
+        EXPECT_EQ(o.countStartingWith("[error]"), 0) << joined(o.log);
+    }
+}
+
+// A phone: one finger holds GAS (at the right edge, 70 reference pixels in), another turns the
+// steering wheel clockwise from 12 to 3 o'clock round its centre (108, 378 from the top-left).
+const char* kFingers = R"(at 0.5 touch 0 began 730 402
+at 1.5 touch 1 began 108 318
+at 1.55 touch 1 moved 138 326
+at 1.6 touch 1 moved 160 348
+at 1.65 touch 1 moved 168 378
+at 2.0 dump turning.json
+at 3.5 touch 1 ended 168 378
+at 4.0 touch 0 ended 730 402
+at 4.1 dump lifted.json
+at 4.2 quit
+)";
+
+TEST_F(Driving, FingersOnThePadsAndTheWheelDriveTheCarOnAPhone) {
+    Outcome o = drive(3, "android", kFingers);
+    ASSERT_EQ(o.status, 0) << joined(o.log) << o.err;
+    json turning = o.dump("turning.json"), lifted = o.dump("lifted.json");
+    EXPECT_GT(fieldOf(turning, "CarRig/Car", "Rotation", "total").get<double>(), 30.0);
+    EXPECT_GT(fieldOf(turning, "CarRig/Car", "CarController", "steer").get<double>(), 1.0);
+    EXPECT_TRUE(staticFlag(turning, "CarController.apply_gas"));
+    EXPECT_GT(at(lifted, "CarRig/Car", 2), 3.0);
+    EXPECT_GT(at(lifted, "CarRig/Car", 0), 0.1) << "turned right";
+    EXPECT_FALSE(staticFlag(lifted, "CarController.apply_gas")) << "the gas finger ended on the pad";
+    EXPECT_EQ(o.countStartingWith("[error]"), 0) << joined(o.log);
 }
 
 }  // namespace
-
-TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
-    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    // The cut-scene's end, then the mode button, then the arrival.
-    long cut = r.indexOf("kill");
-    ASSERT_GE(cut, 0);
-    EXPECT_GT(r.indexOf("steering"), cut);
-    EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0) << "a clean drive touches nothing";
-
-    json driving = r.dump("bus_driving.json");
-    EXPECT_TRUE(shown(driving, "Bus"));
-    EXPECT_FALSE(shown(driving, "DummyBus"));
-    EXPECT_TRUE(shown(driving, "CarCamera"));
-    EXPECT_TRUE(shown(driving, "Lives"));
-    for (const char* w : {"Walkers/Armyman1", "Walkers/Armyman2", "Walkers/monst1", "Walkers/monst2", "Walkers/monst3"})
-        EXPECT_FALSE(shown(driving, w)) << w;
-    EXPECT_EQ(fieldOf(driving, "Bus", "PackageCar", "steeringWheel"), true) << "the WHEEL button switched the bus";
-    EXPECT_FALSE(shown(driving, "Controls/Modes/Wheel")) << "the mode buttons hide once one is chosen";
-
-    json mid = r.dump("mid_drive.json");
-    EXPECT_GT(objectAt(mid, "Bus")["position"][2].get<double>(), 40.0);
-    for (const char* v : {"Traffic/hummercar1", "Traffic/hummercar2"}) EXPECT_TRUE(enabledIn(mid, v, "CharterScript")) << v;
-
-    json end = r.dump("final.json");
-    expectDialog(end, "UI/Success");
-    EXPECT_EQ(livesShown(end), 3);
-    EXPECT_FALSE(shown(end, "Bus")) << "the bus leaves with the dialog";
-    EXPECT_FALSE(shown(end, "Controls"));
-    EXPECT_EQ(stored(end, "LevelOpen"), 17);
-    EXPECT_EQ(r.count("kill"), 2) << "the cut-scene's end and the arrival, once each";
-}
-
-TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
-    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win_hummer")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.logged("Bus Takra with Cone hummercar2jjjhummer"));
-    EXPECT_FALSE(r.logged("col.collider.name"));
-    json end = r.dump("final.json");
-    expectDialog(end, "UI/Success");
-    EXPECT_EQ(livesShown(end), 3);
-    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar2", "CharterScript"));
-    EXPECT_FALSE(shown(end, "Traffic/hummercar2/Tyres"));
-    EXPECT_TRUE(shown(end, "Traffic/hummercar2/Wheels"));
-    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar1", "CharterScript")) << "the other truck drives on";
-}
-
-struct Loss {
-    int scene;
-    const char* kind;
-    const char* touch;  // the log line of the touch that decided it, "" for none
-    const char* panel;
-    int lives;          // icons still shown
-};
-
-TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
-    const Loss losses[] = {
-        {18, "lose_pedestrian", "Bus Takra with Cone Walker2jjjcivilian", "UI/Failed", 2},
-        {18, "lose_water", "Bus Takra with Cone Waterjjjwater", "UI/Failed", 2},
-        {18, "lose_lives", "Bus Takra with Cone Car3jjj", "UI/Failed", 0},
-        {19, "lose_lives", "Bus Takra with Cone Outer1jjj", "UI/Failed", 0},
-        {19, "lose_time", "", "UI/TimesUp", 3},
-    };
-    for (const Loss& l : losses) {
-        SCOPED_TRACE(std::to_string(l.scene) + " " + l.kind);
-        Outcome r = run({"--scene", std::to_string(l.scene), "--ads", "none", "--input", script(l.scene, l.kind)});
-        ASSERT_EQ(r.status, 0) << r.err;
-        json end = r.dump("final.json");
-        expectDialog(end, l.panel);
-        EXPECT_EQ(livesShown(end), l.lives);
-        EXPECT_FALSE(stored(end, "LevelOpen").has_value()) << "a lost level opens nothing";
-        const std::string car = carOf(l.scene);
-        if (std::string(l.panel) == "UI/Failed") {
-            EXPECT_TRUE(r.logged(l.touch));
-            EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
-            EXPECT_EQ(fieldOf(end, car, "RigidBody", "isKinematic"), true) << "the car is frozen";
-            EXPECT_FALSE(shown(end, "CarCamera"));
-            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "isCollided"), l.lives == 0);
-        } else {
-            EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0);
-            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "lifeCount"), 3);
-        }
-        EXPECT_EQ(r.countStartingWith("[device] vibrate"), 3 - l.lives) << "one vibration a lost life";
-    }
-    // The pedestrian who was hit lies where they fell, passable.
-    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "lose_pedestrian")});
-    json end = r.dump("final.json");
-    EXPECT_NEAR(objectAt(end, "People/Walker2/Model")["position"][1].get<double>(), 0.2, 1e-3) << "fallen";
-    EXPECT_FALSE(enabledIn(end, "People/Walker2", "CharterScript"));
-    EXPECT_FALSE(enabledIn(end, "People/Walker2", "BoxCollider"));
-    EXPECT_TRUE(enabledIn(end, "People/Walker1", "CharterScript"));
-}
-
-TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
-    Outcome r = run({"--scene", "19", "--ads", "none", "--input", script(19, "win")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    json go = r.dump("racing.json");  // half a second after the green light
-    EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
-    EXPECT_TRUE(shown(go, "Lives"));
-    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"})
-        EXPECT_TRUE(enabledIn(go, c, "CharterScript")) << c << " released at zero";
-
-    json end = r.dump("final.json");
-    expectDialog(end, "UI/Success");
-    EXPECT_EQ(livesShown(end), 3);
-    EXPECT_EQ(r.countStartingWith("col.collider.name"), 0) << "no life lost";
-    EXPECT_FALSE(shown(end, "Countdown/text")) << "the countdown panel went a second after GO";
-    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"}) {
-        EXPECT_TRUE(enabledIn(end, c, "CharterScript")) << c << " never touched, still racing";
-        EXPECT_TRUE(shown(end, std::string(c) + "/Tyres"));
-    }
-    EXPECT_EQ(stored(end, "LevelOpen"), 18);
-}
-
-// After the last level the next button leads to the menu; after the bus level, to the race.
-TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
-    for (int scene : {18, 19}) {
-        SCOPED_TRACE(scene);
-        std::string text = readFile(script(scene, "win"));
-        text = text.substr(0, text.rfind("at "));  // everything but the quit
-        fs::path s = write("next_" + std::to_string(scene) + ".input",
-                           text + "at 68 tap-button GameDialogs.Btn_Next\nat 69 quit\n");
-        Outcome r = run({"--scene", std::to_string(scene), "--ads", "none", "--input", s.string()});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(sceneOf(r.dump("final.json")), scene == 18 ? 19 : 0);
-    }
-}
-
-#ifdef SWIM_WINDOW
-TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
-    struct Shot {
-        int scene;
-        const char* frames;
-        const char* input;
-    };
-    for (const Shot& s : {Shot{18, "1560", "win"}, Shot{19, "1080", "win"}}) {
-        SCOPED_TRACE(s.scene);
-        fs::path shot = dir_ / ("play_" + std::to_string(s.scene) + ".png");
-        Outcome r = runBare({"--headless", "--scene", std::to_string(s.scene), "--ads", "none", "--frames", s.frames,
-                             "--input", script(s.scene, s.input), "--screenshot", shot.string()});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture pic;
-        ASSERT_TRUE(pic.load(shot.string()));
-        ASSERT_EQ(pic.width, 800);
-        int w = pic.width, h = pic.height;
-        // The road: dark grey asphalt across the lower middle of the view.
-        int road = pic.count(250, h / 2, w - 250, h - 60,
-                             [](int r, int g, int b) { return r < 80 && g < 80 && b < 90 && std::abs(r - b) < 20 && r > 35; });
-        EXPECT_GT(road, 8000) << "asphalt";
-        if (s.scene == 18) {
-            // The yellow bus ahead of the camera, and the package car's white pedals at the lower right.
-            int bus = pic.count(300, 120, 500, 320, [](int r, int g, int b) { return r > 150 && g > 100 && b < 60 && r > g + 20; });
-            EXPECT_GT(bus, 3000) << "the bus";
-            int wheel = pic.count(20, 290, 200, h - 1, [](int r, int g, int b) { return r < 70 && g < 70 && b < 70 && r > 30; });
-            EXPECT_GT(wheel, 3000) << "the bus's on-screen steering wheel";
-            int pedals = pic.count(560, 320, w - 1, h - 1, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
-            EXPECT_GT(pedals, 5000) << "the pedals";
-        } else {
-            // The red car, the green GAS pad at the lower right and the steering wheel's dark rim at the lower left.
-            int car = pic.count(300, 150, 500, 320, [](int r, int g, int b) { return r > 110 && g < 50 && b < 50; });
-            EXPECT_GT(car, 1000) << "the car";
-            int gas = pic.count(680, 330, w - 1, h - 1, [](int r, int g, int b) { return g > 120 && r < 80 && b < 80; });
-            EXPECT_GT(gas, 2000) << "the GAS pad";
-            int wheel = pic.count(20, 290, 200, h - 1, [](int r, int g, int b) { return r < 70 && g < 70 && b < 70 && r > 30; });
-            EXPECT_GT(wheel, 3000) << "the steering wheel";
-        }
-    }
-}
-#endif

@@ -3,6 +3,8 @@
 // desktop and the editor's mouse, and what a paused level still does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,28 @@ TEST(VehiclesCarController, WheelModelsRideOnTheirHubs) {
     g.frames(20);
     EXPECT_GT(g.wheelCollider(0).steering, 0.0f);
     EXPECT_NEAR(g.obj("Car/Models/FLHub").transform().localRotation().angles().y, g.wheelCollider(0).steering, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames shorter than a physics step draw the car between its steps; the wheel models must stay
+// under the car at every frame, not lag or lead it by the part of a step.
+TEST(VehiclesCarController, WheelModelsStayUnderTheCarInFramesBetweenSteps) {
+    CarGame g(swim::device::Platform::Desktop);
+    ASSERT_NE(g.car, nullptr);
+    g.game->holdKey(swim::input::Key::W, true);
+    g.game->frames(450, 1.0 / 150.0);
+    ASSERT_GT(g.obj("Car").get<swim::RigidBody>()->velocity().length(), 5.0f);
+    float worst = 0;
+    for (int i = 0; i < 60; ++i) {
+        g.game->frames(1, 1.0 / 150.0);
+        swim::Vec3 model = g.obj("Car/Models/RLHub").transform().localPosition();
+        swim::Vec3 wheel = g.obj("Car/Wheels/RL").transform().localPosition();
+        worst = std::max({worst, std::fabs(model.x - wheel.x), std::fabs(model.z - wheel.z)});
+    }
+    EXPECT_LT(worst, 0.02f);
 }
 
 }  // namespace

@@ -150,7 +150,14 @@ void Renderer::Impl::addLabel(const draw::WorldText& label) {
 void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     if (!first) {
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (cam.clearDepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            // A camera that clears its background covers the ones under it (a car's driver's
+            // view over the follow camera), sky included.
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
     }
     Mat4 viewProjection = cam.projectionMatrix() * cam.viewMatrix();
     Vec3 eye = cam.transform().position();
