@@ -95,15 +95,15 @@ TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
 TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
     Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win_hummer")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.logged("Bus Takra with Cone hummercar2jjjhummer"));
+    EXPECT_TRUE(r.logged("Bus Takra with Cone hummercar1jjjhummer"));
     EXPECT_FALSE(r.logged("col.collider.name"));
     json end = r.dump("final.json");
     expectDialog(end, "UI/Success");
     EXPECT_EQ(livesShown(end), 3);
-    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar2", "CharterScript"));
-    EXPECT_FALSE(shown(end, "Traffic/hummercar2/Tyres"));
-    EXPECT_TRUE(shown(end, "Traffic/hummercar2/Wheels"));
-    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar1", "CharterScript")) << "the other truck drives on";
+    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar1", "CharterScript"));
+    EXPECT_FALSE(shown(end, "Traffic/hummercar1/Tyres"));
+    EXPECT_TRUE(shown(end, "Traffic/hummercar1/Wheels"));
+    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar2", "CharterScript")) << "the other truck drives on";
 }
 
 struct Loss {
@@ -180,7 +180,7 @@ TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
         std::string text = readFile(script(scene, "win"));
         text = text.substr(0, text.rfind("at "));  // everything but the quit
         fs::path s = write("next_" + std::to_string(scene) + ".input",
-                           text + "at 68 tap-button GameDialogs.Btn_Next\nat 69 quit\n");
+                           text + "at 78 tap-button GameDialogs.Btn_Next\nat 79 quit\n");
         Outcome r = run({"--scene", std::to_string(scene), "--ads", "none", "--input", s.string()});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(sceneOf(r.dump("final.json")), scene == 18 ? 19 : 0);
