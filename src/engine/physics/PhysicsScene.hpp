@@ -140,6 +140,7 @@ private:
         WheelId id = 0;
         BodyId body = 0;   // the body it was added to
         Quat turn{};       // the wheel object's turn against the body's object
+        WheelDesc desc;    // as last given to the world
     };
     void wheelLive(CarWheel& w, bool live);
     // Before a step: every wheel on the body it belongs to now, with the game's settings.

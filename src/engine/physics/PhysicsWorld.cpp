@@ -117,7 +117,10 @@ void PhysicsWorld::removeBody(BodyId id) {
     if (!body) return;
     bool solid = body->enabled && !body->trigger;
     if (body->enabled) m.removeFromWorld(*body);
-    if (body->rigid) m.dynamicIds.erase(std::remove(m.dynamicIds.begin(), m.dynamicIds.end(), id), m.dynamicIds.end());
+    if (body->rigid) {
+        m.dynamicIds.erase(std::remove(m.dynamicIds.begin(), m.dynamicIds.end(), id), m.dynamicIds.end());
+        m.liftWheelsOf(id);
+    }
     m.bodies[id - 1].reset();
     --m.liveCount;
     // Whatever rested on it must notice it is gone.
@@ -170,6 +173,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     } else {
         m.removeFromWorld(*body);
         if (!body->trigger) m.wakeDynamicBodies();
+        if (body->rigid) m.liftWheelsOf(id);
     }
 }
 

@@ -195,7 +195,8 @@ public:
     // Wheels of dynamic bodies (VehicleParts.hpp, WheelForces.cpp): each step before Bullet
     // integrates, a wheel casts its suspension ray and pushes the body with its spring, damper and
     // tyre grip. A wheel whose body left the world (or is not dynamic) does nothing and reports
-    // no ground. addWheel returns 0 for a body that does not exist.
+    // no ground. addWheel returns 0 for a body that does not exist (or is no rigid body); no
+    // wheel id is handed out twice.
     WheelId addWheel(BodyId body, const WheelDesc& desc);
     void removeWheel(WheelId id);
     void setWheel(WheelId id, const WheelDesc& desc);

@@ -31,13 +31,13 @@ WheelDesc descOf(const CarWheel& w, const SceneObject& carrier, Quat& turn) {
     }
     hub = scale(hub, carrier.transform().worldScale());
     float size = std::fabs(w.object().transform().worldScale().y);
-    if (!std::isfinite(size) || size <= 0) size = 1;
+    if (!std::isfinite(size) || size <= 0 || size > 1e3f) size = 1;
     WheelDesc d;
     d.down = turn * Vec3{0, -1, 0};
     d.axle = turn * Vec3{1, 0, 0};
     d.forward = turn * Vec3{0, 0, 1};
     d.radius = w.radius * size;
-    d.travel = std::max(w.suspensionTravel, 0.0f) * size;
+    d.travel = (std::isfinite(w.suspensionTravel) ? std::clamp(w.suspensionTravel, 0.0f, 100.0f) : 0.3f) * size;
     // The hub's place in the car is where it rests within its travel.
     float rest = std::isfinite(w.restPoint) ? std::clamp(w.restPoint, 0.0f, 1.0f) : 0.5f;
     d.restLength = d.travel * rest;
@@ -75,15 +75,14 @@ void PhysicsScene::prepareWheels() {
         RigidEntry* r = w && o ? carrierOf(*o) : nullptr;
         SceneObject* top = r ? r->object.get() : nullptr;
         BodyId body = top ? r->body : 0;
-        WheelDesc desc;
-        if (body) desc = descOf(*w, *top, e.turn);
+        if (body) e.desc = descOf(*w, *top, e.turn);
         if (body != e.body) {
             // Put on another car, or its car's body was rebuilt or left.
             world_->removeWheel(e.id);
-            e.id = body ? world_->addWheel(body, desc) : 0;
+            e.id = body ? world_->addWheel(body, e.desc) : 0;
             e.body = e.id ? body : 0;
         } else if (e.id) {
-            world_->setWheel(e.id, desc);
+            world_->setWheel(e.id, e.desc);
         }
         if (e.id) world_->setWheelInput(e.id, {w->steering, w->driveTorque, w->brakingTorque});
     }
@@ -113,15 +112,9 @@ void PhysicsScene::hubPose(const CarWheel& w, Vec3& position, Quat& rotation) co
         for (const auto& comp : o->components())
             if (auto it = rigids_.find(ownerKey(*comp)); it != rigids_.end() && it->second.body == e->body) car = o;
     if (!car) return;
-    // Down the suspension from the top, in the car's pose as it is drawn now.
+    // Down the suspension from its top, in the car's pose as it is drawn now.
     const Transform& t = car->transform();
-    Vec3 hubInCar = own.position();
-    Vec3 down = t.rotation() * (e->turn * Vec3{0, -1, 0});
-    float rest = std::isfinite(w.restPoint) ? std::clamp(w.restPoint, 0.0f, 1.0f) : 0.5f;
-    float size = std::fabs(own.worldScale().y);
-    if (!std::isfinite(size) || size <= 0) size = 1;
-    float restLength = std::max(w.suspensionTravel, 0.0f) * size * rest;
-    position = hubInCar + down * (st.length - restLength);
+    position = t.position() + t.rotation() * (e->desc.attach + e->desc.down * st.length);
     // Steered about the car's up, then rolled about the axle.
     constexpr float kDegrees = 57.2957795f;
     float steer = std::isfinite(w.steering) ? std::clamp(w.steering, -180.0f, 180.0f) : 0.0f;

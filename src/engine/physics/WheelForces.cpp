@@ -24,13 +24,17 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2 * kPi;
 // Rolling resistance, as a share of the wheel's load.
 constexpr float kRollingResistance = 0.015f;
-// Air drag of a body on wheels: newtons per (unit per second) squared; it gives cars a top speed.
+// Air drag of a body on wheels: newtons per (unit per second) squared per tonne of the body, so
+// a car's top speed comes from its torque against its mass, whatever mass its scene gives it.
 constexpr float kAirDrag = 1.0f;
 // Tyre forces act this share of the way from the body's centre height down to the ground: a car
 // leans in a corner but does not trip over its own tyres.
 constexpr float kRollInfluence = 0.4f;
 // A hub pushed above the top of its travel meets the bump stop, this many times stiffer.
 constexpr float kBumpStop = 8.0f;
+// A wheel's spring and damper at most this share of what its share of the car's mass takes in a
+// step (stiffness x dt² / mass, damping x dt / mass); beyond, an explicit step overshoots.
+constexpr float kSpringLimit = 0.5f, kDamperLimit = 0.8f;
 // Limits for broken wheel settings.
 constexpr float kMaxWheelSize = 100.0f, kMaxSpring = 1e9f, kMaxTorque = 1e8f, kMaxSpin = 1e4f;
 
@@ -118,10 +122,9 @@ WheelId PhysicsWorld::addWheel(BodyId body, const WheelDesc& desc) {
 void PhysicsWorld::removeWheel(WheelId id) {
     Impl& m = *impl_;
     if (!m.findWheel(id)) return;
+    // The slot stays empty: no id is handed out twice, as with bodies.
     m.wheels[id - 1].reset();
     --m.wheelsLive;
-    // Whole holes at the end go, so a scene that keeps re-adding wheels does not grow the list.
-    while (!m.wheels.empty() && !m.wheels.back()) m.wheels.pop_back();
 }
 
 void PhysicsWorld::setWheel(WheelId id, const WheelDesc& desc) {
@@ -151,14 +154,29 @@ bool PhysicsWorld::wheelState(WheelId id, WheelState& out) const {
 
 size_t PhysicsWorld::wheelCount() const { return impl_->wheelsLive; }
 
+void PhysicsWorld::Impl::liftWheelsOf(BodyId body) {
+    if (!wheelsLive) return;
+    for (auto& w : wheels)
+        if (w && w->body == body) {
+            w->state.grounded = false;
+            w->state.load = 0;
+            w->state.groundOwner = 0;
+        }
+}
+
 void PhysicsWorld::Impl::driveWheels(float dt) {
     wheelLoads.clear();
-    auto loadOf = [&](BodyId id) -> float& {
-        for (auto& [body, load] : wheelLoads)
-            if (body == id) return load;
-        wheelLoads.emplace_back(id, 0.0f);
-        return wheelLoads.back().second;
+    auto loadOf = [&](BodyId id) -> BodyWheels& {
+        for (BodyWheels& e : wheelLoads)
+            if (e.body == id) return e;
+        wheelLoads.push_back({id, 0.0f, 0});
+        return wheelLoads.back();
     };
+    // How many wheels each car has: a wheel's spring and damper are held to what its share of the
+    // car's mass can take in one step, so a light cart on stiff springs sits low, not bounces off.
+    for (auto& slot : wheels)
+        if (slot)
+            if (Body* b = find(slot->body); b && b->enabled && b->kind == BodyKind::Dynamic) ++loadOf(slot->body).count;
 
     // The suspensions: rays, springs and dampers; each body's total load.
     for (auto& slot : wheels) {
@@ -177,7 +195,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         w.spring = 0;
         if (!usable) continue;  // a car held kinematic keeps its wheels where they were
         btRigidBody& o = *b->object;
-        float& bodyLoad = loadOf(w.body);
+        BodyWheels& car = loadOf(w.body);
         const btTransform& t = o.getWorldTransform();
         btVector3 com = toBullet(scale(b->dynamics.centerOfMass, b->pose.scale));
         btVector3 top = t * (toBullet(d.attach) - com);
@@ -208,10 +226,13 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         // Compression against the spring's rest; the damper works on the speed of closing.
         float compression = d.restLength - std::max(length, 0.0f);
         float closing = float(speed.dot(down));
-        float force = d.stiffness * compression + d.damping * closing;
-        if (length < 0) force += kBumpStop * d.stiffness * -length;
+        float massShare = float(1.0 / std::max(o.getInvMass(), btScalar(1e-6))) / float(std::max(car.count, 1));
+        float stiffness = std::min(d.stiffness, kSpringLimit * massShare / (dt * dt));
+        float damping = std::min(d.damping, kDamperLimit * massShare / dt);
+        float force = stiffness * compression + damping * closing;
+        if (length < 0) force += std::min(kBumpStop * stiffness, kSpringLimit * massShare / (dt * dt)) * -length;
         // A spring pushes, never pulls; nor more than stops the body in one step.
-        float limit = float(1.0 / std::max(o.getInvMass(), btScalar(1e-6))) * (9.81f + 40.0f / dt);
+        float limit = massShare * (9.81f + 40.0f / dt);
         force = std::clamp(force, 0.0f, limit);
 
         st.grounded = true;
@@ -221,7 +242,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         st.length = std::clamp(length, 0.0f, d.travel);
         st.load = force * std::max(float(normal.dot(w.up)), 0.0f);
         w.spring = force;
-        bodyLoad += st.load;
+        car.load += st.load;
     }
 
     // The tyres, with each wheel's share of its body's load.
@@ -259,8 +280,8 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         float along = float(speed.dot(heading));
         float across = float(speed.dot(side));
         float total = 0;
-        for (auto& [body, load] : wheelLoads)
-            if (body == w.body) total = load;
+        for (const BodyWheels& e : wheelLoads)
+            if (e.body == w.body) total = e.load;
         float share = total > 0 ? st.load / total : 0;
 
         // Across: take the wheel's share of the sideways slide away in this step.
@@ -314,11 +335,12 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
     }
 
     // Air drag of each body on wheels, once.
-    for (auto& [id, load] : wheelLoads) {
-        Body* b = find(id);
+    for (const BodyWheels& e : wheelLoads) {
+        Body* b = find(e.body);
         if (!b) continue;
         btVector3 v = b->object->getLinearVelocity();
-        b->object->applyCentralForce(-v * (v.length() * kAirDrag));
+        btScalar mass = 1 / std::max(b->object->getInvMass(), btScalar(1e-9));
+        b->object->applyCentralForce(-v * (v.length() * kAirDrag * mass / 1000));
     }
 }
 

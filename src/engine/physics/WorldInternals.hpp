@@ -277,12 +277,18 @@ struct PhysicsWorld::Impl {
     // ---- wheels (WheelForces.cpp) ----
     std::vector<std::unique_ptr<detail::Wheel>> wheels;  // wheels[id - 1]; removed ones leave a hole
     size_t wheelsLive = 0;
-    std::vector<std::pair<BodyId, float>> wheelLoads;     // scratch: each body's total wheel load
+    struct BodyWheels {
+        BodyId body = 0;
+        float load = 0;  // total of its grounded wheels
+        int count = 0;   // its wheels
+    };
+    std::vector<BodyWheels> wheelLoads;  // scratch of a step, one per car
     detail::Wheel* findWheel(WheelId id) const {
         if (id == 0 || id > wheels.size()) return nullptr;
         return wheels[id - 1].get();
     }
     void driveWheels(float dt);
+    void liftWheelsOf(BodyId body);  // its body left or was switched off: on no ground
 
     // ---- triggers (TriggerPairs.cpp) ----
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);

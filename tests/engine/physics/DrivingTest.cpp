@@ -403,6 +403,8 @@ TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     const float nan = std::nanf("");
     c.wheels[0]->radius = nan;
     c.wheels[1]->springRate = -5;
+    c.wheels[1]->suspensionTravel = nan;
+    c.wheels[2]->restPoint = -std::numeric_limits<float>::infinity();
     c.wheels[2]->driveTorque = std::numeric_limits<float>::infinity();
     c.wheels[3]->steering = nan;
     c.wheels[3]->brakingTorque = -100;
@@ -553,6 +555,36 @@ TEST(PhysDriving, AKinematicCarStaysWithItsWheelsWhereTheyWere) {
     c.seconds(1);
     EXPECT_GT(c.forwardSpeed(), 1.0f);
     EXPECT_TRUE(c.wheels[2]->onGround());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysDriving, LightAndHeavyCarsStandDriveAndBrake) {
+    for (float mass : {1.0f, 50.0f, 5000.0f, 20000.0f}) {
+        nlohmann::json scene = nlohmann::json::parse(drivingScene());
+        for (auto& o : scene["objects"])
+            if (o["name"] == "Car") o["components"][1]["mass"] = mass;
+        Car c(scene.dump());
+        ASSERT_TRUE(c.ready()) << c.game.logText();
+        c.settle();
+        // Stiff springs under a light cart are softened to what it can take; a heavy one sags
+        // onto its bump stops.
+        EXPECT_GT(c.position().y, 0.3f) << mass << " kg";
+        EXPECT_LT(c.position().y, 0.8f) << mass << " kg";
+        EXPECT_GT(c.upright(), 0.999f) << mass << " kg";
+        EXPECT_LT(c.speed(), 0.3f) << mass << " kg";
+        // The game's torques scale with the car's mass.
+        c.controls(0.3f * mass, 0, 0);
+        c.seconds(3);
+        EXPECT_GT(c.forwardSpeed(), 1.0f) << mass << " kg";
+        EXPECT_GT(c.upright(), 0.99f) << mass << " kg";
+        c.controls(0, 0.5f * mass, 10);
+        c.seconds(3);
+        EXPECT_LT(c.speed(), 0.05f) << mass << " kg";
+        EXPECT_GT(c.upright(), 0.99f) << mass << " kg";
+    }
 }
 
 }  // namespace
