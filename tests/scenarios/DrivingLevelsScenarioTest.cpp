@@ -118,7 +118,7 @@ TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
     const Loss losses[] = {
         {18, "lose_pedestrian", "Bus Takra with Cone Walker2jjjcivilian", "UI/Failed", 2},
         {18, "lose_water", "Bus Takra with Cone Waterjjjwater", "UI/Failed", 2},
-        {18, "lose_lives", "Bus Takra with Cone Car3jjj", "UI/Failed", 0},
+        {18, "lose_lives", "Bus Takra with Cone Car1jjj", "UI/Failed", 0},
         {19, "lose_lives", "Bus Takra with Cone Outer1jjj", "UI/Failed", 0},
         {19, "lose_time", "", "UI/TimesUp", 3},
     };
