@@ -187,6 +187,27 @@ TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
     }
 }
 
+// On a phone the fingers drive: a finger held on the bus's gas pedal takes it to the depot, one on
+// the car's GAS pad sends it up the main straight, and the keys of a desktop count for nothing.
+TEST_F(Scenario, DrivingOnAPhoneAFingerOnTheGasDrivesBothLevels) {
+    fs::path bus = write("bus_touch.input",
+                         "at 20 touch 0 began 735 395\nat 20.1 touch 0 stationary 735 395\nat 60 quit\n");
+    Outcome r = run({"--scene", "18", "--platform", "android", "--ads", "none", "--input", bus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json end = r.dump("final.json");
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(livesShown(end), 3);
+
+    fs::path race = write("race_touch.input",
+                          "at 10 key-down up\nat 12 dump keys.json\n"
+                          "at 12 touch 0 began 730 400\nat 12.1 touch 0 stationary 730 400\nat 18 quit\n");
+    r = run({"--scene", "19", "--platform", "android", "--ads", "none", "--input", race.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(objectAt(r.dump("keys.json"), "CarRig/PlayerCar")["position"][2].get<double>(), 36.0, 0.5)
+        << "the keys drive nothing on a phone";
+    EXPECT_GT(objectAt(r.dump("final.json"), "CarRig/PlayerCar")["position"][2].get<double>(), 70.0);
+}
+
 #ifdef SWIM_WINDOW
 TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
     struct Shot {
