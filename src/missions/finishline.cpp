@@ -1,0 +1,4 @@
+#include "missions/finishline.hpp"
+
+void finishline::describe(swim::ClassBuilder<finishline>& /*c*/) {}
+SWIM_COMPONENT(finishline);

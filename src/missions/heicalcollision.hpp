@@ -1,0 +1,39 @@
+#pragma once
+// The player car's contact rules: what the first touch of the car's body with something means.
+// An ordinary obstacle costs one of the lives shown as icons; the last life, a pedestrian
+// ("civilian") or water fails the level 4.02 s later with the car frozen; touching one of the
+// four named opponent vehicles stops it on its path. No success rule of its own.
+#include <vector>
+
+#include "platform/Describe.hpp"
+#include "platform/Physics.hpp"
+
+class heicalcollision : public swim::Component {
+public:
+    std::vector<swim::ObjectRef> playerLife;  // element 0 is the icon of the last life
+    int lifeCount = 3;
+    bool isCollided = false;  // the last life is lost: contacts cost no more lives
+    swim::ObjectRef carcamera;
+    swim::ObjectRef cartitlecontrolbutton;
+    swim::ObjectRef hummercar1, hummercar2, carfinal1, carfinal2;
+    swim::ObjectRef hummercar1tyres, hummercar2tyres, carfinal1tyres, carfinal2tyres;
+    swim::ObjectRef hummercar1wheels, hummercar2wheels, carfinal1wheels, carfinal2wheels;
+    // Kept for the parking missions and the target markers; these rules do not use them.
+    static int parkingcounter, parkingcounter2;
+
+    static void describe(swim::ClassBuilder<heicalcollision>& c);
+    void contactBegan(const swim::Contact& contact) override;
+    swim::Sequence levelFailed();
+
+    // The delays of the failure: the car freezes after the first, the dialog opens after both.
+    static constexpr float kFreezeDelay = 0.02f;
+    static constexpr float kDialogDelay = 4.0f;
+
+private:
+    void loseLife(const std::string& colliderName);
+    static void stopVehicle(swim::ObjectRef& vehicle, swim::ObjectRef& tyres, swim::ObjectRef& wheels);
+    void fail();
+    // A failure is under way: later causes (the water after the last life, a pedestrian hit in
+    // the same touch) join it instead of running the failure and its dialog again.
+    bool failing_ = false;
+};

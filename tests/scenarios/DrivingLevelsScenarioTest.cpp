@@ -1,0 +1,251 @@
+// The two driving levels played by the real program, headless, from the input scripts shipped
+// with them: the bus level (scene 18: the cut-scene, then the bus through the town to the depot)
+// and the car race (scene 19: ten seconds on the grid, then one lap). Each run is a process of
+// its own; the checks read its log and state dumps: the dialog, the lives shown, the vehicles
+// stopped and the pedestrians hit. Also the next button after the last level, and (in window
+// builds) a picture of each level in play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/GameRun.hpp"
+
+#ifdef SWIM_WINDOW
+#include "support/Picture.hpp"
+#endif
+
+#ifndef SWIM_SOURCE_DIR
+#error "SWIM_SOURCE_DIR must name the repository root"
+#endif
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace swim::test_support;
+
+namespace {
+
+const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
+
+std::string script(int scene, const std::string& kind) {
+    return (kLevels / ("level_" + std::to_string(scene) + "_" + kind + ".input")).string();
+}
+
+int livesShown(const json& dump) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += shown(dump, "Lives/Life" + std::to_string(i)) ? 1 : 0;
+    return n;
+}
+
+const char* carOf(int scene) { return scene == 18 ? "Bus" : "CarRig/PlayerCar"; }
+
+bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
+    const json& o = objectAt(dump, path);
+    if (o.is_object())
+        for (const json& c : o["components"])
+            if (c.value("type", "") == type) return c.value("enabled", false);
+    ADD_FAILURE() << path << " has no " << type;
+    return false;
+}
+
+// The result of a finished level: one dialog, time stopped, the level's HUD left as it was.
+void expectDialog(const json& dump, const std::string& panel) {
+    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"})
+        EXPECT_EQ(shown(dump, p), panel == p) << p;
+    EXPECT_TRUE(shown(dump, "UI/Background"));
+    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
+    EXPECT_EQ(timeScale(dump), 0.0);
+}
+
+}  // namespace
+
+TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
+    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The cut-scene's end, then the mode button, then the arrival.
+    long cut = r.indexOf("kill");
+    ASSERT_GE(cut, 0);
+    EXPECT_GT(r.indexOf("steering"), cut);
+    EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0) << "a clean drive touches nothing";
+
+    json driving = r.dump("bus_driving.json");
+    EXPECT_TRUE(shown(driving, "Bus"));
+    EXPECT_FALSE(shown(driving, "DummyBus"));
+    EXPECT_TRUE(shown(driving, "CarCamera"));
+    EXPECT_TRUE(shown(driving, "Lives"));
+    for (const char* w : {"Walkers/Armyman1", "Walkers/Armyman2", "Walkers/monst1", "Walkers/monst2", "Walkers/monst3"})
+        EXPECT_FALSE(shown(driving, w)) << w;
+    EXPECT_EQ(fieldOf(driving, "Bus", "PackageCar", "steeringWheel"), true) << "the WHEEL button switched the bus";
+    EXPECT_FALSE(shown(driving, "Controls/Modes/Wheel")) << "the mode buttons hide once one is chosen";
+
+    json mid = r.dump("mid_drive.json");
+    EXPECT_GT(objectAt(mid, "Bus")["position"][2].get<double>(), 40.0);
+    for (const char* v : {"Traffic/hummercar1", "Traffic/hummercar2"}) EXPECT_TRUE(enabledIn(mid, v, "CharterScript")) << v;
+
+    json end = r.dump("final.json");
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(livesShown(end), 3);
+    EXPECT_FALSE(shown(end, "Bus")) << "the bus leaves with the dialog";
+    EXPECT_FALSE(shown(end, "Controls"));
+    EXPECT_EQ(stored(end, "LevelOpen"), 17);
+    EXPECT_EQ(r.count("kill"), 2) << "the cut-scene's end and the arrival, once each";
+}
+
+TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
+    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win_hummer")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.logged("Bus Takra with Cone hummercar1jjjhummer"));
+    EXPECT_FALSE(r.logged("col.collider.name"));
+    json end = r.dump("final.json");
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(livesShown(end), 3);
+    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar1", "CharterScript"));
+    EXPECT_FALSE(shown(end, "Traffic/hummercar1/Tyres"));
+    EXPECT_TRUE(shown(end, "Traffic/hummercar1/Wheels"));
+    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar2", "CharterScript")) << "the other truck drives on";
+}
+
+struct Loss {
+    int scene;
+    const char* kind;
+    const char* touch;  // the log line of the touch that decided it, "" for none
+    const char* panel;
+    int lives;          // icons still shown
+};
+
+TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
+    const Loss losses[] = {
+        {18, "lose_pedestrian", "Bus Takra with Cone Walker2jjjcivilian", "UI/Failed", 2},
+        {18, "lose_water", "Bus Takra with Cone Waterjjjwater", "UI/Failed", 2},
+        {18, "lose_lives", "Bus Takra with Cone Car1jjj", "UI/Failed", 0},
+        {19, "lose_lives", "Bus Takra with Cone Outer1jjj", "UI/Failed", 0},
+        {19, "lose_time", "", "UI/TimesUp", 3},
+    };
+    for (const Loss& l : losses) {
+        SCOPED_TRACE(std::to_string(l.scene) + " " + l.kind);
+        Outcome r = run({"--scene", std::to_string(l.scene), "--ads", "none", "--input", script(l.scene, l.kind)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        json end = r.dump("final.json");
+        expectDialog(end, l.panel);
+        EXPECT_EQ(livesShown(end), l.lives);
+        EXPECT_FALSE(stored(end, "LevelOpen").has_value()) << "a lost level opens nothing";
+        const std::string car = carOf(l.scene);
+        if (std::string(l.panel) == "UI/Failed") {
+            EXPECT_TRUE(r.logged(l.touch));
+            EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
+            EXPECT_EQ(fieldOf(end, car, "RigidBody", "isKinematic"), true) << "the car is frozen";
+            EXPECT_FALSE(shown(end, "CarCamera"));
+            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "isCollided"), l.lives == 0);
+        } else {
+            EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0);
+            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "lifeCount"), 3);
+        }
+        EXPECT_EQ(r.countStartingWith("[device] vibrate"), 3 - l.lives) << "one vibration a lost life";
+    }
+    // The pedestrian who was hit lies where they fell, passable.
+    Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "lose_pedestrian")});
+    json end = r.dump("final.json");
+    EXPECT_NEAR(objectAt(end, "People/Walker2/Model")["position"][1].get<double>(), 0.2, 1e-3) << "fallen";
+    EXPECT_FALSE(enabledIn(end, "People/Walker2", "CharterScript"));
+    EXPECT_FALSE(enabledIn(end, "People/Walker2", "BoxCollider"));
+    EXPECT_TRUE(enabledIn(end, "People/Walker1", "CharterScript"));
+}
+
+TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
+    Outcome r = run({"--scene", "19", "--ads", "none", "--input", script(19, "win")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json go = r.dump("racing.json");  // half a second after the green light
+    EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
+    EXPECT_TRUE(shown(go, "Lives"));
+    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"})
+        EXPECT_TRUE(enabledIn(go, c, "CharterScript")) << c << " released at zero";
+
+    json end = r.dump("final.json");
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(livesShown(end), 3);
+    EXPECT_EQ(r.countStartingWith("col.collider.name"), 0) << "no life lost";
+    EXPECT_FALSE(shown(end, "Countdown/text")) << "the countdown panel went a second after GO";
+    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"}) {
+        EXPECT_TRUE(enabledIn(end, c, "CharterScript")) << c << " never touched, still racing";
+        EXPECT_TRUE(shown(end, std::string(c) + "/Tyres"));
+    }
+    EXPECT_EQ(stored(end, "LevelOpen"), 18);
+}
+
+// After the last level the next button leads to the menu; after the bus level, to the race.
+TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
+    for (int scene : {18, 19}) {
+        SCOPED_TRACE(scene);
+        std::string text = readFile(script(scene, "win"));
+        text = text.substr(0, text.rfind("at "));  // everything but the quit
+        fs::path s = write("next_" + std::to_string(scene) + ".input",
+                           text + "at 78 tap-button GameDialogs.Btn_Next\nat 79 quit\n");
+        Outcome r = run({"--scene", std::to_string(scene), "--ads", "none", "--input", s.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(sceneOf(r.dump("final.json")), scene == 18 ? 19 : 0);
+    }
+}
+
+// On a phone the fingers drive: a finger held on the bus's gas pedal takes it to the depot, one on
+// the car's GAS pad sends it up the main straight, and the keys of a desktop count for nothing.
+TEST_F(Scenario, DrivingOnAPhoneAFingerOnTheGasDrivesBothLevels) {
+    fs::path bus = write("bus_touch.input",
+                         "at 20 touch 0 began 735 395\nat 20.1 touch 0 stationary 735 395\nat 60 quit\n");
+    Outcome r = run({"--scene", "18", "--platform", "android", "--ads", "none", "--input", bus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json end = r.dump("final.json");
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(livesShown(end), 3);
+
+    fs::path race = write("race_touch.input",
+                          "at 10 key-down up\nat 12 dump keys.json\n"
+                          "at 12 touch 0 began 730 400\nat 12.1 touch 0 stationary 730 400\nat 18 quit\n");
+    r = run({"--scene", "19", "--platform", "android", "--ads", "none", "--input", race.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(objectAt(r.dump("keys.json"), "CarRig/PlayerCar")["position"][2].get<double>(), 36.0, 0.5)
+        << "the keys drive nothing on a phone";
+    EXPECT_GT(objectAt(r.dump("final.json"), "CarRig/PlayerCar")["position"][2].get<double>(), 70.0);
+}
+
+#ifdef SWIM_WINDOW
+TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
+    struct Shot {
+        int scene;
+        const char* frames;
+        const char* input;
+    };
+    for (const Shot& s : {Shot{18, "1560", "win"}, Shot{19, "1080", "win"}}) {
+        SCOPED_TRACE(s.scene);
+        fs::path shot = dir_ / ("play_" + std::to_string(s.scene) + ".png");
+        Outcome r = runBare({"--headless", "--scene", std::to_string(s.scene), "--ads", "none", "--frames", s.frames,
+                             "--input", script(s.scene, s.input), "--screenshot", shot.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture pic;
+        ASSERT_TRUE(pic.load(shot.string()));
+        ASSERT_EQ(pic.width, 800);
+        int w = pic.width, h = pic.height;
+        // The road: dark grey asphalt across the lower middle of the view.
+        int road = pic.count(250, h / 2, w - 250, h - 60,
+                             [](int r, int g, int b) { return r < 80 && g < 80 && b < 90 && std::abs(r - b) < 20 && r > 35; });
+        EXPECT_GT(road, 8000) << "asphalt";
+        if (s.scene == 18) {
+            // The yellow bus ahead of the camera, and the package car's white pedals at the lower right.
+            int bus = pic.count(300, 120, 500, 320, [](int r, int g, int b) { return r > 150 && g > 100 && b < 60 && r > g + 20; });
+            EXPECT_GT(bus, 3000) << "the bus";
+            int wheel = pic.count(20, 290, 200, h - 1, [](int r, int g, int b) { return r < 70 && g < 70 && b < 70 && r > 30; });
+            EXPECT_GT(wheel, 3000) << "the bus's on-screen steering wheel";
+            int pedals = pic.count(560, 320, w - 1, h - 1, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
+            EXPECT_GT(pedals, 5000) << "the pedals";
+        } else {
+            // The red car, the green GAS pad at the lower right and the steering wheel's dark rim at the lower left.
+            int car = pic.count(300, 150, 500, 320, [](int r, int g, int b) { return r > 110 && g < 50 && b < 50; });
+            EXPECT_GT(car, 1000) << "the car";
+            int gas = pic.count(680, 330, w - 1, h - 1, [](int r, int g, int b) { return g > 120 && r < 80 && b < 80; });
+            EXPECT_GT(gas, 2000) << "the GAS pad";
+            int wheel = pic.count(20, 290, 200, h - 1, [](int r, int g, int b) { return r < 70 && g < 70 && b < 70 && r > 30; });
+            EXPECT_GT(wheel, 3000) << "the steering wheel";
+        }
+    }
+}
+#endif
