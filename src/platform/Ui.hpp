@@ -23,6 +23,9 @@ public:
     float referenceWidth = 800;
     float referenceHeight = 480;
     int order = 0;  // drawing and hit order between canvases: higher is on top
+    // Drawn after the immediate-mode pass instead of before it, so that a panel over the game
+    // (the help) also covers what scripts draw there (the steering wheel).
+    bool overGui = false;
     static void describe(ClassBuilder<Canvas>& c);
     float scaleFactor() const;
 };

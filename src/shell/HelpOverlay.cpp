@@ -50,6 +50,28 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
             "H or ?: show or hide this help; it does not pause the race.";
         return true;
     }
+    if (page == "car") {
+        heading = "Controls: car race";
+        lines =
+            "After the countdown drive one lap; finish right of the pit wall.\n"
+            "Up or W gas, Down or S brake, Left/Right or A/D the wheel.\n"
+            "G gear, Space horn, C the driver's view.\n"
+            "Mouse or touch: hold GAS or BRAKE, drag the wheel round.\n"
+            "Walls and other cars cost a life; three lost end the race.\n"
+            "H or ?: show or hide this help; it does not pause the race.";
+        return true;
+    }
+    if (page == "bus") {
+        heading = "Controls: bus";
+        lines =
+            "After the passengers board, drive to the green DEPOT gate.\n"
+            "Up/W gas, Down/S brake (held still: reverse), Left/Right steer.\n"
+            "Mouse or touch: the pedals; PEDALS, TILT, WHEEL: how to steer.\n"
+            "Buildings, parked cars and cones cost a life;\n"
+            "a pedestrian or the canal ends the level.\n"
+            "H or ?: show or hide this help; it does not pause the level.";
+        return true;
+    }
     return false;
 }
 
@@ -57,7 +79,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection or swim");
+                 "\", expected menu, selection, swim, car or bus");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }

@@ -552,6 +552,33 @@ TEST_F(RendererTest, GuiTexturesUseTopLeftPixelsAndTurnClockwiseAboutTheirPivot)
     EXPECT_NEAR(bar.y1, 319, 2);
 }
 
+// A canvas marked overGui (the help panel) covers the immediate-mode pass's textures (the steering
+// wheel); an ordinary canvas lies under them.
+TEST_F(RendererTest, ACanvasOverTheGuiPassCoversItsTexturesAndAnOrdinaryOneDoesNot) {
+    auto square = [](const char* name, float x, json colour) {
+        return element(name, {{"type", "UiImage"}, {"anchor", {0, 0}}, {"offset", {x, 100}}, {"size", {80, 80}},
+                              {"color", colour}});
+    };
+    json under = canvas({square("Under", 150, {0, 1, 0, 1})});
+    json over = canvas({square("Over", 450, {0, 0, 1, 1})});
+    over["name"] = "Help";
+    over["components"][0]["overGui"] = true;
+    load({camera(), under, over});
+    rt_->frame(1.0 / 60.0);
+    renderer_->draw(*rt_->scene());
+    auto& commands = guiCommands();
+    commands.clear();
+    // White textures over the middle of both squares (top-left pixels: y 380 is 100 from the bottom).
+    commands.push_back({{130, 360, 40, 40}, "white", 0, {}, "test"});
+    commands.push_back({{430, 360, 40, 40}, "white", 0, {}, "test"});
+    renderer_->finish(*rt_->scene());
+    grab();
+    commands.clear();
+    EXPECT_TRUE(near(bottom(150, 100), 255, 255, 255, 2)) << "the texture over the ordinary canvas " << str(bottom(150, 100));
+    EXPECT_TRUE(near(bottom(450, 100), 0, 0, 255)) << "the canvas over the texture " << str(bottom(450, 100));
+    EXPECT_TRUE(near(bottom(180, 100), 0, 255, 0)) << str(bottom(180, 100));
+}
+
 TEST_F(RendererTest, KindsThatRegisterHowTheyDrawAreDrawnInTheirPlaceInTheFrame) {
     json stamp = element("Stamp", {{"type", "Stamp"}, {"anchor", {0, 0}}, {"offset", {100, 100}}, {"size", {80, 60}}});
     json hidden = element("Off", {{"type", "Stamp"}, {"enabled", false}, {"anchor", {1, 1}}, {"offset", {-60, -60}}});

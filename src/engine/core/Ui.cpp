@@ -15,6 +15,7 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
     c.field("referenceWidth", &Canvas::referenceWidth);
     c.field("referenceHeight", &Canvas::referenceHeight);
     c.field("order", &Canvas::order);
+    c.field("overGui", &Canvas::overGui);
 }
 SWIM_COMPONENT(Canvas);
 

@@ -95,7 +95,7 @@ void Renderer::draw(Scene& scene) {
     m.beginScreen();
     m.useQuads(pixels);
     m.batch.setLayered(true);
-    m.drawCanvases();
+    m.drawCanvases(false);
     m.batch.flush();
     m.current = Impl::Program::None;
     m.quadMatrix = nullptr;
@@ -111,6 +111,7 @@ void Renderer::finish(Scene&) {
     m.useQuads(pixels);
     m.batch.setLayered(true);
     m.drawGuiCommands();
+    m.drawCanvases(true);
     m.drawOverlays();
     m.batch.flush();
     m.current = Impl::Program::None;

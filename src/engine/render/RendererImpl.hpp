@@ -126,7 +126,7 @@ struct Renderer::Impl {
     void screenText(std::string_view text, const ScreenRect& box, float pixelSize, int align, const Color& c,
                     bool wrap);
     void drawScreenList(const draw::ScreenList& list);
-    void drawCanvases();
+    void drawCanvases(bool overGui);  // the canvases drawn before (false) or after the GUI pass
     void drawUiObject(SceneObject& o, bool isRoot);
     void drawGuiCommands();
     void drawOverlays();

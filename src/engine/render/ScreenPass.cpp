@@ -93,9 +93,10 @@ void Renderer::Impl::drawScreenList(const draw::ScreenList& list) {
     }
 }
 
-void Renderer::Impl::drawCanvases() {
+void Renderer::Impl::drawCanvases(bool overGui) {
     insertionSort(records.canvases, [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
-    for (Canvas* c : records.canvases) drawUiObject(c->object(), true);
+    for (Canvas* c : records.canvases)
+        if (c->overGui == overGui) drawUiObject(c->object(), true);
 }
 
 void Renderer::Impl::drawUiObject(SceneObject& o, bool isRoot) {
