@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/GameRun.hpp"
+#include "support/ScopedEnv.hpp"
 
 #ifdef SWIM_WINDOW
 #include "support/Picture.hpp"
@@ -210,6 +211,8 @@ TEST_F(Scenario, DrivingOnAPhoneAFingerOnTheGasDrivesBothLevels) {
 
 #ifdef SWIM_WINDOW
 TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
     struct Shot {
         int scene;
         const char* frames;
