@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/LimitedFile.hpp"
+#include "engine/core/LogText.hpp"
 
 namespace swim::engine {
 
@@ -89,20 +90,7 @@ private:
     }
     // Keys as shown in messages: control characters escaped, long keys cut short.
     static std::string shown(const std::string& k) {
-        std::string out;
-        for (std::size_t i = 0; i < k.size() && i < 64; ++i) {
-            const unsigned char c = static_cast<unsigned char>(k[i]);
-            if (c < 0x20 || c == 0x7f) {
-                constexpr char kHex[] = "0123456789abcdef";
-                out += "\\x";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-        if (k.size() > 64) out += "...";
-        return out;
+        return escapeLogLine(k.substr(0, 64)) + (k.size() > 64 ? "..." : "");
     }
 
     nlohmann::detail::json_sax_dom_parser<json> dom_;
