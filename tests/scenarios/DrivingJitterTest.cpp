@@ -1,0 +1,99 @@
+// The driving levels played by hand, roughly: each shipped script with every key command moved by a
+// random -3 to +3 frames (ten seeded draws), as a driver's timing would wander. A winning script
+// must still win in at least 8 of 10 draws, and every losing script must lose in every draw. Each
+// run is the real program, headless, in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameRun.hpp"
+
+#ifndef SWIM_SOURCE_DIR
+#error "SWIM_SOURCE_DIR must name the repository root"
+#endif
+
+namespace fs = std::filesystem;
+using namespace swim::test_support;
+
+namespace {
+
+const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
+constexpr int kDraws = 10;
+
+// The script with each "at SECONDS key..." line moved by a whole number of frames from -3 to +3,
+// drawn from `seed`; every other line (taps of the on-screen buttons, dumps, quit) as it was.
+std::string jittered(const std::string& script, unsigned seed) {
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<int> frames(-3, 3);
+    std::istringstream in(script);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string at, command;
+        double t = 0;
+        if ((words >> at >> t) && at == "at" && (words >> std::ws, std::getline(words, command)) &&
+            command.rfind("key", 0) == 0) {
+            char moved[32];
+            std::snprintf(moved, sizeof moved, "%.4f", t + frames(draw) / 60.0);
+            out += std::string("at ") + moved + " " + command + "\n";
+        } else {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+struct DrivingCase {
+    int scene;
+    std::string kind;  // level_SCENE_KIND.input
+    bool wins;
+};
+
+class DrivingJitter : public Scenario, public ::testing::WithParamInterface<DrivingCase> {
+protected:
+    // Whether the draw `seed` of the case's script ended on the "Level complete" dialog.
+    bool won(unsigned seed, std::string& describe) {
+        const DrivingCase& c = GetParam();
+        char name[64];
+        std::snprintf(name, sizeof name, "level_%d_%s.input", c.scene, c.kind.c_str());
+        fs::path script = write(c.kind + "_" + std::to_string(seed) + ".input", jittered(readFile(kLevels / name), seed));
+        Outcome r = run({"--scene", std::to_string(c.scene), "--ads", "none", "--input", script.string()});
+        describe = c.kind + " draw " + std::to_string(seed) + ": " + r.describe();
+        EXPECT_EQ(r.status, 0) << describe;
+        EXPECT_EQ(r.countStartingWith("[error]"), 0) << describe;
+        return r.status == 0 && shown(r.final(), "UI/Success");
+    }
+};
+
+TEST_P(DrivingJitter, AWanderingHandStillWinsTheWinningDriveAndLosesTheLosingOnes) {
+    const DrivingCase& c = GetParam();
+    int wins = 0;
+    std::string lost;
+    for (unsigned seed = 1; seed <= kDraws; ++seed) {
+        std::string describe;
+        bool w = won(seed, describe);
+        if (!c.wins) {
+            EXPECT_FALSE(w) << describe;
+        } else if (!w) {
+            lost += describe + "\n";
+        }
+        wins += w ? 1 : 0;
+    }
+    if (c.wins) {
+        EXPECT_GE(wins, 8) << "won " << wins << " of " << kDraws << "; the lost ones:\n" << lost;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DrivingJitter,
+                         ::testing::Values(DrivingCase{18, "win", true}, DrivingCase{18, "lose_lives", false},
+                                           DrivingCase{18, "lose_pedestrian", false},
+                                           DrivingCase{18, "lose_water", false}, DrivingCase{19, "lose_lives", false},
+                                           DrivingCase{19, "lose_time", false}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+
+}  // namespace
