@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/GameRun.hpp"
+#include "support/Jitter.hpp"
 
 #ifndef SWIM_SOURCE_DIR
 #error "SWIM_SOURCE_DIR must name the repository root"
@@ -24,29 +25,6 @@ namespace {
 
 const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
 constexpr int kDraws = 10;
-
-// The script with each "at SECONDS key..." line moved by a whole number of frames from -3 to +3,
-// drawn from `seed`; every other line (taps of the on-screen buttons, dumps, quit) as it was.
-std::string jittered(const std::string& script, unsigned seed) {
-    std::mt19937 draw(seed);
-    std::uniform_int_distribution<int> frames(-3, 3);
-    std::istringstream in(script);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string at, command;
-        double t = 0;
-        if ((words >> at >> t) && at == "at" && (words >> std::ws, std::getline(words, command)) &&
-            command.rfind("key", 0) == 0) {
-            char moved[32];
-            std::snprintf(moved, sizeof moved, "%.4f", t + frames(draw) / 60.0);
-            out += std::string("at ") + moved + " " + command + "\n";
-        } else {
-            out += line + "\n";
-        }
-    }
-    return out;
-}
 
 struct DrivingCase {
     int scene;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/GameRun.hpp"
+#include "support/Jitter.hpp"
 
 #ifndef SWIM_SOURCE_DIR
 #error "SWIM_SOURCE_DIR must name the repository root"
@@ -31,29 +32,6 @@ std::string shippedScript(int level, const std::string& kind) {
     char name[64];
     std::snprintf(name, sizeof name, "level_%02d_%s.input", level, kind.c_str());
     return readFile(kLevels / name);
-}
-
-// The script with each "at SECONDS key..." or "at SECONDS joystick..." line moved by a whole
-// number of frames from -3 to +3, drawn from `seed`; every other line as it was.
-std::string jittered(const std::string& script, unsigned seed) {
-    std::mt19937 draw(seed);
-    std::uniform_int_distribution<int> frames(-3, 3);
-    std::istringstream in(script);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string at, command;
-        double t = 0;
-        if ((words >> at >> t) && at == "at" && (words >> std::ws, std::getline(words, command)) &&
-            (command.rfind("key", 0) == 0 || command.rfind("joystick", 0) == 0)) {
-            char moved[32];
-            std::snprintf(moved, sizeof moved, "%.4f", t + frames(draw) / 60.0);
-            out += std::string("at ") + moved + " " + command + "\n";
-        } else {
-            out += line + "\n";
-        }
-    }
-    return out;
 }
 
 struct JitterCase {
