@@ -31,15 +31,13 @@ void addScenery(PhysicsWorld& world, int triggerEvery) {
     }
 }
 
-// A 6-unit ray straight down from 3 units above the top of each box in turn.
-void BM_RayDownHit(benchmark::State& state) {
-    PhysicsWorld world;
-    addScenery(world, 0);
+// A 6-unit ray straight down from above each box of the grid in turn, at `offset` from the box's
+// corner; counts how many of them hit.
+void rayDownOverTheGrid(benchmark::State& state, PhysicsWorld& world, Vec3 offset) {
     int i = 0;
     int hits = 0;
     for (auto _ : state) {
-        Vec3 origin = gridPosition(i) + Vec3{0.2f, 3.0f, -0.1f};
-        auto hit = world.raycast(origin, {0, -1, 0}, 6.0f);
+        auto hit = world.raycast(gridPosition(i) + offset, {0, -1, 0}, 6.0f);
         hits += hit.has_value();
         benchmark::DoNotOptimize(hit);
         i = (i + 1) % kStatics;
@@ -47,23 +45,20 @@ void BM_RayDownHit(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["hit_rate"] = benchmark::Counter(double(hits) / double(state.iterations()));
 }
+
+// A 6-unit ray straight down from 3 units above the top of each box in turn.
+void BM_RayDownHit(benchmark::State& state) {
+    PhysicsWorld world;
+    addScenery(world, 0);
+    rayDownOverTheGrid(state, world, {0.2f, 3.0f, -0.1f});
+}
 BENCHMARK(BM_RayDownHit);
 
 // The same ray between the boxes: broad phase only, nothing hit.
 void BM_RayDownMiss(benchmark::State& state) {
     PhysicsWorld world;
     addScenery(world, 0);
-    int i = 0;
-    int hits = 0;
-    for (auto _ : state) {
-        Vec3 origin = gridPosition(i) + Vec3{1.5f, 3.0f, 1.5f};
-        auto hit = world.raycast(origin, {0, -1, 0}, 6.0f);
-        hits += hit.has_value();
-        benchmark::DoNotOptimize(hit);
-        i = (i + 1) % kStatics;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hit_rate"] = benchmark::Counter(double(hits) / double(state.iterations()));
+    rayDownOverTheGrid(state, world, {1.5f, 3.0f, 1.5f});
 }
 BENCHMARK(BM_RayDownMiss);
 
@@ -81,17 +76,7 @@ void BM_RayDownAmongMovers(benchmark::State& state) {
         world.addBody(d, {gridPosition(i * 3) + Vec3{1.5f, 5.0f, 1.5f}, {}, {1, 1, 1}});
     }
     world.step(1.0f / 60.0f);
-    int i = 0;
-    int hits = 0;
-    for (auto _ : state) {
-        Vec3 origin = gridPosition(i) + Vec3{0.2f, 3.0f, -0.1f};
-        auto hit = world.raycast(origin, {0, -1, 0}, 6.0f);
-        hits += hit.has_value();
-        benchmark::DoNotOptimize(hit);
-        i = (i + 1) % kStatics;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hit_rate"] = benchmark::Counter(double(hits) / double(state.iterations()));
+    rayDownOverTheGrid(state, world, {0.2f, 3.0f, -0.1f});
 }
 BENCHMARK(BM_RayDownAmongMovers)->Arg(10)->Arg(100);
 
