@@ -123,6 +123,8 @@ TEST_F(Scenario, DiggingLevelIsWonByOneLoadAndADriveToTheTip) {
     EXPECT_EQ(fieldOf(digging, "Excavator", "Animation", "playing"), "Take 001");
     EXPECT_TRUE(shown(digging, "DumperRig/Dumper/Bed/Sand")) << "the swing out ended 2.3 s after the press";
     EXPECT_EQ(fieldOf(digging, kDumper, "RigidBody", "isKinematic"), true);
+    EXPECT_FALSE(shown(digging, "HUD/DigControls/FixCrane")) << "the fix-crane button goes when it is tapped";
+    EXPECT_EQ(fieldOf(digging, "Site/Crane", "Animation", "playing"), "fix") << "and the crane is put right";
 
     json handed = r.dump("handed_over.json");
     EXPECT_TRUE(shown(handed, "DumperRig/Drive")) << "the arrow and the dumper's pads";
