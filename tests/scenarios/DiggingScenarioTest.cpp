@@ -192,6 +192,22 @@ TEST_F(Scenario, DiggingShopSelectLeadsIntoTheDiggingLevel) {
     EXPECT_EQ(r.count("Car Change"), 1);
 }
 
+// On a phone the fingers do it all: START, CLIMB IN, DIG, then a finger held on the dumper's GAS
+// pad; the desktop's Space does nothing there.
+TEST_F(Scenario, DiggingOnAPhoneTheFingersDigAndDrive) {
+    fs::path s = write("phone.input",
+                       "at 1 tap 400 177\nat 2 tap 125 373\nat 2.5 key space\nat 2.8 dump no_key.json\n"
+                       "at 3 tap 691 373\nat 8.5 touch 0 began 730 400\nat 8.6 touch 0 stationary 730 400\n"
+                       "at 30 quit\n");
+    Outcome r = run({"--scene", "14", "--platform", "android", "--ads", "none", "--input", s.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fieldOf(r.dump("no_key.json"), "Excavator", "excavatormovement", "Counter"), 0);
+    json end = r.final();
+    expectDialog(end, "UI/Success");
+    EXPECT_EQ(r.count("Car Change"), 1);
+    EXPECT_EQ(livesShown(end), 3);
+}
+
 // The winning dig and drive, and the lost ones, with every key command moved by up to three
 // frames either way, ten draws each.
 TEST_F(Scenario, DiggingLevelPlayedByAWanderingHand) {
