@@ -93,7 +93,11 @@ void excavatorselectionscript::showVehicle() {
 void excavatorselectionscript::watchPointer() {
     if (!input::pointerWentDown(0)) return;
     Camera* cam = Camera::main();
-    if (!cam) return;
+    if (!cam) {
+        logError("excavatorselectionscript on \"" + object().path() +
+                 "\": no main camera (tagged MainCamera) to cast the pointer through");
+        return;
+    }
     hit = RayHit{};
     if (!physics::raycast(cam->rayThroughScreenPoint(input::pointerPosition()), hit)) return;
     SceneObject* h = hit.object;

@@ -8,7 +8,7 @@ public:
     static constexpr float kDegreesPerSecond = 18.0f;
 
     static void describe(swim::ClassBuilder<rotationexcavator>& c);
-    void start() override {}
     void update() override;
-    void Changemat() {}  // bound in scenes that change the part's look; it changes nothing
+    // Bound in scenes that would change the part's look; start-up and this change nothing.
+    void Changemat() {}
 };

@@ -199,6 +199,20 @@ TEST(VehiclesShop, TheBackKeyReturnsToThePreviousSceneOnlyOnAPhone) {
     }
 }
 
+TEST(VehiclesShop, WithoutAMainCameraAClickIsReportedAndChangesNothing) {
+    std::string scene = kShopScene;
+    const std::string tagged = R"("tag": "MainCamera", )";
+    scene.erase(scene.find(tagged), tagged.size());
+    TestGame game({{13, scene}});
+    ASSERT_TRUE(game.load(13)) << game.logText();
+    game.frames(1);
+    game.tapAt({100, 240});
+    EXPECT_TRUE(game.logContains(
+        "[error] excavatorselectionscript on \"Shop\": no main camera (tagged MainCamera) to cast the pointer through"))
+        << game.logText();
+    EXPECT_EQ(game.find("Shop")->get<excavatorselectionscript>()->exnumber, 1);
+}
+
 // ---- the excavator and the hand-over ----
 
 // An excavator, its pad in front of a HUD camera, and the dumper prefab beside it, in scene 14.
