@@ -72,6 +72,28 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
             "H or ?: show or hide this help; it does not pause the level.";
         return true;
     }
+    if (page == "shop") {
+        heading = "Controls: vehicle shop";
+        lines =
+            "Click or tap < and > to see the two excavators.\n"
+            "The second needs 2500 $ of cash to be taken; no cash is spent.\n"
+            "SELECT takes the excavator on show to the digging level.\n"
+            "Menu (bottom left) returns to the main menu; on a phone, the back key\n"
+            "returns to the level before.\n"
+            "H or ?: show or hide this help.";
+        return true;
+    }
+    if (page == "dig") {
+        heading = "Controls: digging";
+        lines =
+            "Tap CLIMB IN, then DIG (or press Space): the excavator loads the dumper.\n"
+            "When the load is in, drive the dumper up the road to the SAND TIP.\n"
+            "Up or W gas, Down or S brake, Left/Right or A/D the wheel, G gear.\n"
+            "Mouse or touch: hold GAS or BRAKE, drag the wheel round.\n"
+            "Walls and boulders cost a life; three lost end the level.\n"
+            "H or ?: show or hide this help; it does not pause the level.";
+        return true;
+    }
     return false;
 }
 
@@ -79,7 +101,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection, swim, car or bus");
+                 "\", expected menu, selection, swim, car, bus, shop or dig");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }
