@@ -1,5 +1,5 @@
 // How a flight stick draws: a see-through round base with a cross of guide marks, a more solid
-// knob pushed from the centre by the stick's axis, and the stick's label over the base.
+// knob pushed from the centre by the stick's axis, and the stick's label under the base.
 #include <algorithm>
 #include <cmath>
 
@@ -26,9 +26,9 @@ void drawStick(const FlightStick& s, engine::draw::ScreenList& out) {
     knob.a = std::min(1.0f, s.color.a * (s.pushed ? 2.4f : 1.8f));
     out.rect({kx - kw * 0.5f, ky - kh * 0.5f, kw, kh}, knob, "circle");
     if (!s.label.empty()) {
-        // Above the base, centred on it.
+        // Under the base, centred on it (shrunk to fit, never off the stick's sides by much).
         float size = std::max(10.0f, r.h * 0.11f);
-        out.text(s.label, {r.x - r.w * 0.2f, r.y + r.h + size * 0.2f, r.w * 1.4f, size * 1.4f}, size, 1, {1, 1, 1, 0.95f},
+        out.text(s.label, {r.x - r.w * 0.2f, r.y - size * 1.6f, r.w * 1.4f, size * 1.4f}, size, 1, {1, 1, 1, 0.95f},
                  false, r.w * 1.4f);
     }
 }

@@ -23,7 +23,7 @@ class FlightStick : public joystick::VirtualJoystick {
 public:
     // The desktop keys that push it: "wasd" (W up, S down, A left, D right), "arrows", or "none".
     std::string keys = "wasd";
-    std::string label;  // drawn over the stick ("W/S climb, A/D turn")
+    std::string label;  // drawn under the stick ("W/S climb, A/D turn")
     static void describe(ClassBuilder<FlightStick>& c);
     void update() override;
     void letGo() { release(); }
