@@ -162,14 +162,19 @@ void FlightBody::update() {
     // What the sticks ask for.
     Vec3 wantFlat = fwd * (mv.y * nonNeg(forwardSpeed)) + right * (mv.x * nonNeg(sideSpeed));
     float wantUp = ct.y > 0 ? ct.y * nonNeg(climbSpeed) : ct.y * nonNeg(descendSpeed);
-    if (altitude < nonNeg(landingHeight)) wantUp = std::max(wantUp, -nonNeg(landingSpeed));
+    // The fastest descent: the full rate from twice the landing height up, easing down to the
+    // landing rate at the landing height and below, so a held stick sets it down gently.
+    const float land = nonNeg(landingHeight), slow = std::min(nonNeg(landingSpeed), nonNeg(descendSpeed));
+    float share = land > 0 ? std::clamp((altitude - land) / land, 0.0f, 1.0f) : 1.0f;
+    const float maxDescent = slow + (nonNeg(descendSpeed) - slow) * share;
+    wantUp = std::max(wantUp, -maxDescent);
     if (altitude >= top) wantUp = std::min(wantUp, 0.0f);
     if (grounded && wantUp <= 0) wantFlat = {};  // on its skids it does not slide
 
     const float r = nonNeg(response);
     velocity.x = ease(finite(velocity.x), wantFlat.x, r, dt);
     velocity.z = ease(finite(velocity.z), wantFlat.z, r, dt);
-    velocity.y = ease(finite(velocity.y), wantUp, 2.0f * r, dt);
+    velocity.y = std::max(ease(finite(velocity.y), wantUp, 2.0f * r, dt), -maxDescent);
 
     // Stops short of a wall or a building in its way (its skids' height and its middle).
     Vec3 flat{velocity.x, 0, velocity.z};

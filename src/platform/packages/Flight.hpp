@@ -38,7 +38,8 @@ public:
     float climbSpeed = 4.0f;      // units a second at a full push up
     float descendSpeed = 3.0f;    // units a second at a full push down, high up
     float landingSpeed = 1.0f;    // the fastest descent within `landingHeight` of the ground
-    float landingHeight = 3.0f;   // skids above the ground where the descent slows
+    float landingHeight = 3.0f;   // skids above the ground where the descent is slowest; from
+                                  // twice as high down to it, the fastest descent eases down
     float forwardSpeed = 9.0f;    // units a second at a full push forward (and back)
     float sideSpeed = 5.0f;       // units a second at a full sideways push
     float turnSpeed = 70.0f;      // degrees a second at a full sideways push of the first stick
