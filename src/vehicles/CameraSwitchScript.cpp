@@ -31,7 +31,11 @@ void CameraSwitchScript::describe(ClassBuilder<CameraSwitchScript>& c) {
 }
 SWIM_COMPONENT(CameraSwitchScript);
 
-void CameraSwitchScript::created() { InsideCamera = scenes::findByTag("innerCamera"); }
+// The tag finds only shown objects, and a driver's view starts hidden: then the camera the scene
+// names stays the one (without it the button would switch nothing for the whole level).
+void CameraSwitchScript::created() {
+    if (ObjectRef tagged = scenes::findByTag("innerCamera"); tagged.get()) InsideCamera = tagged;
+}
 
 void CameraSwitchScript::start() {
     UpperCamera = scenes::findByTag("MainCamera")->require<Camera>().refAs<Camera>();

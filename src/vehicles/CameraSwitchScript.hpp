@@ -14,7 +14,7 @@
 
 class CameraSwitchScript : public swim::Component {
 public:
-    swim::ObjectRef InsideCamera;
+    swim::ObjectRef InsideCamera;  // the shown object tagged "innerCamera" at creation, else the scene's
     swim::Ref<swim::Camera> UpperCamera;
     bool FlagForCameraChange = false;
     std::string clip;

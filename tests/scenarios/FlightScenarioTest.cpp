@@ -91,6 +91,15 @@ TEST_F(Scenario, FlightLevelIsWonByLandingTheHelicopterOnTheTowersPad) {
     EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
     EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0) << "a clean drive touches nothing";
 
+    // The driver's view: on by the level's VIEW button, off by the car's C key; the button's face
+    // follows either way.
+    for (const auto& [name, on] : {std::pair{"view_on.json", true}, std::pair{"view_off.json", false}}) {
+        json view = r.dump(name);
+        EXPECT_EQ(shown(view, "CarRig/Car/InteriorCam"), on) << name;
+        EXPECT_EQ(fieldOf(view, "CarRig/CamButton", "SpriteRenderer", "sprite"), on ? "circle" : "button") << name;
+        EXPECT_EQ(fieldOf(view, "CarRig/Car", "CarController", "camS"), on) << name;
+    }
+
     // FLY at the heliport: the helicopter on its take-off ring, the car and its pads gone.
     json parked = r.dump("flying_parked.json");
     expectMode(parked, true);
