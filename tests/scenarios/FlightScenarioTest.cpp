@@ -75,9 +75,13 @@ void expectMode(const json& dump, bool flying) {
     EXPECT_EQ(enabledIn(dump, "CarRig", "VehicleCameraSettings"), !flying);
 }
 
-// The result of a finished level: one dialog, time stopped.
+// The result of a finished level: one dialog, time stopped, the swap buttons and the sticks gone
+// with it (the dialogs hide them as they hide a level's walking joysticks).
 void expectDialog(const json& dump, const std::string& panel) {
     for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
+    EXPECT_FALSE(shown(dump, "Swap/Fly"));
+    EXPECT_FALSE(shown(dump, "Swap/Drive"));
+    EXPECT_FALSE(shown(dump, "FlightControls/joy2"));
     EXPECT_TRUE(shown(dump, "UI/Background"));
     EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
     EXPECT_EQ(timeScale(dump), 0.0);
