@@ -177,6 +177,34 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
     }
 }
 
+// Paused in flight: time stops, the swap buttons and the sticks go with the pause panel; resumed,
+// the helicopter's sticks and DRIVE are back and the car's FLY stays away.
+TEST_F(Scenario, FlightPausedInTheAirResumesWithTheHelicoptersControls) {
+    fs::path s = write("pause.input",
+                       "at 0.5 tap-button fly.Policecar\n"
+                       "at 1.0 joystick joy1 0 1\n"
+                       "at 3.0 tap-object controllers/pause\n"
+                       "at 3.5 dump paused.json\n"
+                       "at 4.0 tap-button GameDialogs.Btn_Resume\n"
+                       "at 4.5 dump resumed.json\n"
+                       "at 4.6 quit\n");
+    Outcome r = run({"--scene", "20", "--ads", "none", "--input", s.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
+    json paused = r.dump("paused.json");
+    EXPECT_EQ(timeScale(paused), 0.0);
+    EXPECT_TRUE(shown(paused, "UI/Paused"));
+    EXPECT_FALSE(shown(paused, "Swap/Drive"));
+    EXPECT_FALSE(shown(paused, "FlightControls/joy1"));
+    json resumed = r.dump("resumed.json");
+    EXPECT_EQ(timeScale(resumed), 1.0);
+    EXPECT_FALSE(shown(resumed, "UI/Paused"));
+    expectMode(resumed, true);
+    // The pause let go of the stick (as a finger lets go): it eases out of its climb and hovers.
+    EXPECT_GE(coord(resumed, "Heli", 1), coord(paused, "Heli", 1)) << "it does not fall";
+    EXPECT_FALSE(fieldOf(resumed, "FlightControls/joy1", "FlightStick", "pushed").get<bool>());
+}
+
 #ifdef SWIM_WINDOW
 TEST_F(Scenario, FlightPictureShowsTheHelicopterThePadAndBothSticks) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
