@@ -268,6 +268,27 @@ TEST(VehiclesFlight, EachStickAnswersItsOwnKeysOnADesktopOnly) {
     }
 }
 
+// Settings that make no sense (negative speeds, rates, tilt, skids, reach) are made usable:
+// the craft stays put or moves sanely, never off to nowhere.
+TEST(VehiclesFlight, NonsenseSettingsLeaveItFlyableAndFinite) {
+    Flight f;
+    f.body->climbSpeed = -5;
+    f.body->forwardSpeed = -9;
+    f.body->response = -2;
+    f.body->maxTilt = -30;
+    f.body->skidDepth = -2;
+    f.body->radius = -1;
+    f.body->maxHeight = -10;
+    Vec3 start = f.tr->position();
+    f.fly({1, 1}, {1, 1}, 2.0);
+    Vec3 p = f.tr->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR((p - start).length(), 0.0f, 1e-3f) << "with no response it does not move";
+    EXPECT_TRUE(std::isfinite(f.body->heading));
+    EXPECT_NEAR(f.body->pitch, 0.0f, 1e-4f);
+    EXPECT_FALSE(f.game.logContains("[error]")) << f.game.logText();
+}
+
 // ---- the landing ----
 
 struct LandingRow {
