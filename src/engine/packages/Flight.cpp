@@ -148,7 +148,7 @@ void FlightBody::update() {
     const float reach = nonNeg(radius);
 
     Vec2 ct = climbTurnPush(), mv = movePush();
-    heading = std::fmod(heading + ct.x * nonNeg(turnSpeed) * dt, 360.0f);
+    heading = std::fmod(finite(heading) + ct.x * nonNeg(turnSpeed) * dt, 360.0f);
     Quat yaw = Quat::axisAngle({0, 1, 0}, heading);
     Vec3 fwd = yaw * Vec3{0, 0, 1}, right = yaw * Vec3{1, 0, 0};
 
@@ -206,8 +206,8 @@ void FlightBody::update() {
     float tilt = nonNeg(maxTilt);
     float wantPitch = grounded ? 0 : std::clamp(along / std::max(1.0f, nonNeg(forwardSpeed)), -1.0f, 1.0f) * tilt;
     float wantRoll = grounded ? 0 : std::clamp(across / std::max(1.0f, nonNeg(sideSpeed)), -1.0f, 1.0f) * tilt;
-    pitch = ease(pitch, wantPitch, nonNeg(tiltResponse), dt);
-    roll = ease(roll, wantRoll, nonNeg(tiltResponse), dt);
+    pitch = ease(finite(pitch), wantPitch, nonNeg(tiltResponse), dt);
+    roll = ease(finite(roll), wantRoll, nonNeg(tiltResponse), dt);
 
     tr.setPosition(next);
     placed_ = Quat::euler({pitch, heading, -roll});
