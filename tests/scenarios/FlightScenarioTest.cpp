@@ -205,6 +205,32 @@ TEST_F(Scenario, FlightPausedInTheAirResumesWithTheHelicoptersControls) {
     EXPECT_FALSE(fieldOf(resumed, "FlightControls/joy1", "FlightStick", "pushed").get<bool>());
 }
 
+// On a phone a finger flies: dragged up on the left stick it climbs, on the right stick it flies
+// forward; the keys of a desktop count for nothing there.
+TEST_F(Scenario, FlightOnAPhoneTheFingersFlyAndTheKeysDoNot) {
+    fs::path s = write("touch.input",
+                       "at 0.5 tap-button fly.Policecar\n"
+                       "at 1.0 key-down w\n"
+                       "at 1.5 dump keys.json\n"
+                       "at 1.5 key-up w\n"
+                       "at 2.0 touch 0 began 115 355\n"
+                       "at 2.05 touch 0 moved 115 290\n"
+                       "at 2.1 touch 0 stationary 115 290\n"
+                       "at 4.0 touch 0 ended 115 290\n"
+                       "at 4.0 dump climbed.json\n"
+                       "at 4.5 touch 1 began 685 355\n"
+                       "at 4.55 touch 1 moved 685 290\n"
+                       "at 4.6 touch 1 stationary 685 290\n"
+                       "at 6.5 dump flown.json\n"
+                       "at 6.6 quit\n");
+    Outcome r = run({"--scene", "20", "--platform", "android", "--ads", "none", "--input", s.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(coord(r.dump("keys.json"), "Heli", 1), 1.05, 0.01) << "W climbs nothing on a phone";
+    json climbed = r.dump("climbed.json");
+    EXPECT_GT(coord(climbed, "Heli", 1), 5.0);
+    EXPECT_GT(coord(r.dump("flown.json"), "Heli", 2), coord(climbed, "Heli", 2) + 5.0);
+}
+
 #ifdef SWIM_WINDOW
 TEST_F(Scenario, FlightPictureShowsTheHelicopterThePadAndBothSticks) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
