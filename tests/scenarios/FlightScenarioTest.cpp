@@ -282,6 +282,7 @@ TEST_F(Scenario, FlightLevelScriptsHoldUpUnderAWanderingHand) {
             if (winning && !won) lost += describe + "\n";
             wins += won ? 1 : 0;
         }
+        RecordProperty(std::string(kind) + "_wins", wins);
         if (winning) {
             EXPECT_GE(wins, 8) << "landed " << wins << " of " << kDraws << "; the others:\n" << lost;
         }
