@@ -268,6 +268,34 @@ TEST(VehiclesFlight, EachStickAnswersItsOwnKeysOnADesktopOnly) {
     }
 }
 
+// The shadow mark lies level on whatever is straight under the craft, also while it tilts, and
+// hides while nothing is under it.
+TEST(VehiclesFlight, ItsShadowLiesLevelOnWhatIsUnderItAndHidesOverNothing) {
+    for (bool ground : {true, false}) {
+        SCOPED_TRACE(ground ? "over the ground" : "over nothing");
+        std::string scene = levelScene(std::string(ground ? R"(,
+              {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]})"
+                                                           : "") +
+                                       R"(,
+              {"name": "Heli", "position": [0, 11, 0], "components": [
+                {"type": "FlightBody", "climbTurnStick": "Sticks/joy1", "moveStick": "Sticks/joy2", "shadow": "Heli/Shadow"}],
+               "children": [{"name": "Shadow", "position": [0, -1, 0]}]})");
+        TestGame game({{0, scene}});
+        ASSERT_TRUE(game.load(0)) << game.logText();
+        game.find("Sticks/joy2")->get<FlightStick>()->force({0.6f, 1});
+        game.frames(90);
+        swim::SceneObject* mark = game.find("Heli/Shadow");
+        EXPECT_EQ(mark->activeSelf(), ground);
+        if (!ground) continue;
+        Vec3 heli = game.find("Heli")->transform().position(), at = mark->transform().position();
+        EXPECT_GT(game.find("Heli")->get<FlightBody>()->pitch, 5.0f) << "the craft leans";
+        EXPECT_NEAR(at.x, heli.x, 1e-3f);
+        EXPECT_NEAR(at.z, heli.z, 1e-3f);
+        EXPECT_NEAR(at.y, 0.03f, 1e-3f) << "just on the ground's top";
+        EXPECT_GT(mark->transform().up().y, 0.99999f) << "level";
+    }
+}
+
 // Settings that make no sense (negative speeds, rates, tilt, skids, reach) are made usable:
 // the craft stays put or moves sanely, never off to nowhere.
 TEST(VehiclesFlight, NonsenseSettingsLeaveItFlyableAndFinite) {

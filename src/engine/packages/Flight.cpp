@@ -93,6 +93,7 @@ void FlightStick::update() {
 void FlightBody::describe(ClassBuilder<FlightBody>& c) {
     c.field("climbTurnStick", &FlightBody::climbTurnStick);
     c.field("moveStick", &FlightBody::moveStick);
+    c.field("shadow", &FlightBody::shadow);
     c.field("climbSpeed", &FlightBody::climbSpeed);
     c.field("descendSpeed", &FlightBody::descendSpeed);
     c.field("landingSpeed", &FlightBody::landingSpeed);
@@ -213,6 +214,16 @@ void FlightBody::update() {
     placed_ = Quat::euler({pitch, heading, -roll});
     tr.setRotation(placed_);
     placed_ = tr.rotation();
+
+    // After the craft's own pose: the mark may hang under it in the tree.
+    if (SceneObject* mark = shadow.get()) {
+        bool under = below <= top;
+        if (mark->activeSelf() != under) mark->setActive(under);
+        if (under) {
+            mark->transform().setPosition({next.x, next.y - skid - below + 0.03f, next.z});
+            mark->transform().setRotation(Quat::axisAngle({0, 1, 0}, heading));
+        }
+    }
 }
 
 }  // namespace swim::flight

@@ -35,6 +35,9 @@ class FlightBody : public Component {
 public:
     ObjectRef climbTurnStick;  // up: climb, down: descend, sideways: turn
     ObjectRef moveStick;       // up: forward, down: back, sideways: sideways
+    // Optional: a flat mark (no collider) put level on whatever is straight under the craft, so a
+    // player sees where it would come down; hidden while nothing is under it.
+    ObjectRef shadow;
     float climbSpeed = 4.0f;      // units a second at a full push up
     float descendSpeed = 3.0f;    // units a second at a full push down, high up
     float landingSpeed = 1.0f;    // the fastest descent within `landingHeight` of the ground
