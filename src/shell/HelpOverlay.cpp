@@ -94,6 +94,17 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
             "H or ?: show or hide this help; it does not pause the level.";
         return true;
     }
+    if (page == "heli") {
+        heading = "Controls: helicopter";
+        lines =
+            "Drive to the heliport (Up/W gas, Down/S brake, A/D steer, C view), press FLY.\n"
+            "Left stick or W/S: climb and descend; A/D: turn.\n"
+            "Right stick or the arrows: fly forward, back and sideways.\n"
+            "Let go to hover. Come down slowly, level, onto the H pad on the tower.\n"
+            "DRIVE takes the car again. Walls cost the car a life; mind the clock.\n"
+            "H or ?: show or hide this help; it does not pause the level.";
+        return true;
+    }
     return false;
 }
 
@@ -101,7 +112,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection, swim, car, bus, shop or dig");
+                 "\", expected menu, selection, swim, car, bus, shop, dig or heli");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }

@@ -194,9 +194,11 @@ TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
     EXPECT_EQ(r.countStartingWith("[race] the finish is open"), 1);
 }
 
-// After the last level the next button leads to the menu; after the bus level, to the race.
-TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
-    for (int scene : {18, 19}) {
+// After the last level the next button leads to the menu; after the bus level, to the race; after
+// the race, to the helicopter.
+TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceThenTheHelicopterThenTheMenu) {
+    const std::pair<int, int> rows[] = {{18, 19}, {19, 20}, {20, 0}};
+    for (const auto& [scene, next] : rows) {
         SCOPED_TRACE(scene);
         std::string text = readFile(script(scene, "win"));
         text = text.substr(0, text.rfind("at "));  // everything but the quit
@@ -204,7 +206,7 @@ TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
                            text + "at 78 tap-button GameDialogs.Btn_Next\nat 79 quit\n");
         Outcome r = run({"--scene", std::to_string(scene), "--ads", "none", "--input", s.string()});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(sceneOf(r.dump("final.json")), scene == 18 ? 19 : 0);
+        EXPECT_EQ(sceneOf(r.dump("final.json")), next);
     }
 }
 

@@ -19,6 +19,30 @@ void FollowCamera::describe(ClassBuilder<FollowCamera>& c) {
 }
 SWIM_COMPONENT(FollowCamera);
 
+void VehicleCameraSettings::describe(ClassBuilder<VehicleCameraSettings>& c) {
+    c.field("distance", &VehicleCameraSettings::distance);
+    c.field("height", &VehicleCameraSettings::height);
+    c.field("damping", &VehicleCameraSettings::damping);
+}
+SWIM_COMPONENT(VehicleCameraSettings);
+
+FollowCamera::Trail FollowCamera::trail() const {
+    Trail t{distance, height, damping};
+    // The vehicle's settings: on the target itself or on the nearest object above it that has
+    // some (a car's rig holds them for the body the camera watches).
+    for (SceneObject* o = target.get(); o; o = o->transform().parent()) {
+        if (auto* s = o->get<VehicleCameraSettings>()) {
+            if (s->enabled()) t = {s->distance, s->height, s->damping};
+            break;
+        }
+    }
+    // Settings that are not numbers would put the camera nowhere: those keep the camera's own.
+    if (!std::isfinite(t.distance)) t.distance = std::isfinite(distance) ? distance : 6.0f;
+    if (!std::isfinite(t.height)) t.height = std::isfinite(height) ? height : 2.5f;
+    if (!std::isfinite(t.damping) || t.damping < 0) t.damping = std::isfinite(damping) && damping >= 0 ? damping : 3.0f;
+    return t;
+}
+
 void FollowCamera::update() {
     if (restartFlag && *restartFlag) {
         *restartFlag = false;
@@ -31,8 +55,9 @@ void FollowCamera::update() {
     Vec3 back = tt.forward();
     back.y = 0;
     back = back.length() > 1e-4f ? back.normalized() : Vec3{0, 0, 1};
-    Vec3 wanted = tt.position() - back * distance + Vec3{0, height, 0};
-    float k = 1.0f - std::exp(-damping * game_time::delta());
+    Trail trailBy = trail();
+    Vec3 wanted = tt.position() - back * trailBy.distance + Vec3{0, trailBy.height, 0};
+    float k = 1.0f - std::exp(-trailBy.damping * game_time::delta());
     me.setPosition(lerp(me.position(), wanted, k));
     me.lookAt(tt.position());
 }
