@@ -89,7 +89,8 @@ TEST_P(HelpScreens, KeyAndButtonOpenAndCloseTheScreensControls) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, HelpScreens,
                          ::testing::Values(Screen{0, "menu"}, Screen{2, "selection"}, Screen{3, "swim"},
-                                           Screen{11, "swim"}, Screen{18, "bus"}, Screen{19, "car"}),
+                                           Screen{11, "swim"}, Screen{18, "bus"}, Screen{19, "car"},
+                                           Screen{12, "walk"}, Screen{21, "walk"}),
                          [](const auto& info) { return "scene" + std::to_string(info.param.scene); });
 
 // The swimming-race script of level 1 up to a pause in the race (time scale 0).
