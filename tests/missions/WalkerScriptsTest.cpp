@@ -125,6 +125,22 @@ TEST(WalkerClips, OnlyTheWalkingJoystickCountsAndOnlyWhileEnabled) {
     EXPECT_EQ(w.clip(), "idle");
 }
 
+// Bad scene data: without its character the component logs one error a push and the game goes on.
+TEST(WalkerClips, AMissingCharacterIsOneErrorLineAPushNotACrash) {
+    std::string scene = kWalkerScene;
+    scene.replace(scene.find(R"("selectPizzaBoy": "Walker")"), std::string(R"("selectPizzaBoy": "Walker")").size(),
+                  R"("selectPizzaBoy": null)");
+    TestGame game({{12, scene}});
+    ASSERT_TRUE(game.load(12));
+    game.frames(1);
+    game.find("Controls/Stick")->require<VirtualJoystick>().force({0, 1});
+    game.frames(3);
+    EXPECT_EQ(game.countLog("[error]"), 3) << game.logText();
+    EXPECT_TRUE(game.logContains("move handler: empty reference")) << game.logText();
+    EXPECT_EQ(game.countLog("level failed"), 3) << "what comes before the character still happens";
+    EXPECT_EQ(game.find("Walker")->require<swim::Animation>().playing, "idle");
+}
+
 // ---- the supermarket errand ----
 
 constexpr const char* kShop = R"({"objects": [
