@@ -59,7 +59,8 @@ void heicalcollision::contactBegan(const Contact& contact) {
 
     log("Bus Takra with Cone " + name + "jjj" + part.tag());
 
-    if (!isHarmless(touched) && !part.hasTag("hummer") && !isCollided) loseLife(name);
+    bool scrape = sameScrape(touched);
+    if (!isHarmless(touched) && !part.hasTag("hummer") && !isCollided && !scrape) loseLife(name);
 
     if (name == "hummercar1") stopVehicle(hummercar1, hummercar1tyres, hummercar1wheels);
     if (name == "hummercar2") stopVehicle(hummercar2, hummercar2tyres, hummercar2wheels);
@@ -77,6 +78,17 @@ void heicalcollision::contactBegan(const Contact& contact) {
         fail();
     }
     if (part.hasTag("water")) fail();
+}
+
+bool heicalcollision::sameScrape(const SceneObject& touched) {
+    double now = game_time::now();
+    ObjectRef ref = touched.ref();
+    uint64_t key = (static_cast<uint64_t>(ref.slot()) << 32) | ref.generation();
+    auto [it, first] = lastTouch_.try_emplace(key, now);
+    if (first) return false;
+    bool same = now - it->second < kSameScrape;
+    it->second = now;
+    return same;
 }
 
 void heicalcollision::loseLife(const std::string& colliderName) {

@@ -3,6 +3,8 @@
 // An ordinary obstacle costs one of the lives shown as icons; the last life, a pedestrian
 // ("civilian") or water fails the level 4.02 s later with the car frozen; touching one of the
 // four named opponent vehicles stops it on its path. No success rule of its own.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Describe.hpp"
@@ -28,6 +30,9 @@ public:
     // The delays of the failure: the car freezes after the first, the dialog opens after both.
     static constexpr float kFreezeDelay = 0.02f;
     static constexpr float kDialogDelay = 4.0f;
+    // A touch of the same object again within this many seconds of the last one is the same
+    // scrape (a car sliding along a wall keeps losing and finding its contact): it costs no life.
+    static constexpr double kSameScrape = 1.0;
 
 private:
     void loseLife(const std::string& colliderName);
@@ -36,4 +41,7 @@ private:
     // A failure is under way: later causes (the water after the last life, a pedestrian hit in
     // the same touch) join it instead of running the failure and its dialog again.
     bool failing_ = false;
+    // When each touched object (by its handle's slot and generation) was last touched, in scaled seconds.
+    std::unordered_map<uint64_t, double> lastTouch_;
+    bool sameScrape(const swim::SceneObject& touched);
 };

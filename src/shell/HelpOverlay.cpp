@@ -53,7 +53,7 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
     if (page == "car") {
         heading = "Controls: car race";
         lines =
-            "After the countdown drive one lap; finish right of the pit wall.\n"
+            "After the countdown drive one lap and cross the line under the gantry.\n"
             "Up or W gas, Down or S brake, Left/Right or A/D the wheel.\n"
             "G gear, Space horn, C the driver's view.\n"
             "Mouse or touch: hold GAS or BRAKE, drag the wheel round.\n"

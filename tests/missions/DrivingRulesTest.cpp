@@ -222,6 +222,7 @@ TEST(DrivingContactRules, ThreeLivesRunDownAndAFourthContactChangesNothing) {
     EXPECT_FALSE(g.game.find("HUD/Life1")->activeSelf());
     EXPECT_EQ(g.rules->lifeCount, 1);
     EXPECT_FALSE(g.rules->isCollided);
+    g.game.frames(70);  // the wall again, a new crash rather than the same scrape
     g.touch("Things/wall");
     EXPECT_FALSE(g.game.find("HUD/Life0")->activeSelf());
     EXPECT_EQ(g.rules->lifeCount, 1);
@@ -233,6 +234,32 @@ TEST(DrivingContactRules, ThreeLivesRunDownAndAFourthContactChangesNothing) {
     EXPECT_EQ(g.game.countLog("col.collider.name"), 3);
     g.game.frames(300);
     EXPECT_TRUE(g.failedShown());
+}
+
+// A car sliding along a wall keeps losing and finding its touch: touches of the same object less
+// than a second apart are one scrape and cost one life; another object, or the same one later,
+// costs again.
+TEST(DrivingContactRules, OneScrapeCostsOneLife) {
+    struct Step {
+        int framesBefore;
+        const char* part;
+        int livesAfter;
+    };
+    const Step steps[] = {
+        {0, "Things/wall", 2},   // the crash
+        {20, "Things/wall", 2},  // the same scrape, a third of a second on
+        {40, "Things/wall", 2},  // still scraping: each touch carries the scrape on
+        {0, "Things/cone", 1},   // something else at once is a crash of its own
+        {70, "Things/wall", 1},  // the wall, more than a second after its last touch: the last life
+    };
+    CarGame g(3);
+    for (const Step& s : steps) {
+        g.game.frames(s.framesBefore);
+        g.touch(s.part);
+        EXPECT_EQ(g.rules->lifeCount, s.livesAfter) << s.part << " after " << s.framesBefore << " frames";
+    }
+    EXPECT_TRUE(g.rules->isCollided) << "the last touch took the last life";
+    EXPECT_EQ(g.game.countLog("col.collider.name"), 3);
 }
 
 // The failure opens 4.02 s after the contact: the car freezes and its camera goes after 0.02 s.

@@ -174,6 +174,26 @@ TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
     EXPECT_EQ(stored(end, "LevelOpen"), 18);
 }
 
+// The finish opens only once the car has passed the gate on the far side: backing from the grid
+// over the line wins nothing, and a lap opens the finish on the way round.
+TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
+    fs::path back = write("race_back.input",
+                          "at 10 key g\nat 10.2 key-down up\nat 16 key-up up\nat 16 dump back.json\nat 22 quit\n");
+    Outcome r = run({"--scene", "19", "--ads", "none", "--input", back.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json behind = r.dump("back.json");
+    EXPECT_LT(objectAt(behind, "CarRig/PlayerCar")["position"][2].get<double>(), 24.0) << "backed over the line";
+    EXPECT_FALSE(shown(behind, "Goal"));
+    json end = r.dump("final.json");
+    EXPECT_FALSE(shown(end, "UI/Success"));
+    EXPECT_TRUE(shown(end, "Controls"));
+
+    r = run({"--scene", "19", "--ads", "none", "--input", script(19, "win")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(shown(r.dump("racing.json"), "Goal")) << "closed at the start";
+    EXPECT_EQ(r.countStartingWith("[race] the finish is open"), 1);
+}
+
 // After the last level the next button leads to the menu; after the bus level, to the race.
 TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceAndAfterTheRaceTheMenu) {
     for (int scene : {18, 19}) {
