@@ -194,10 +194,10 @@ TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
     EXPECT_EQ(r.countStartingWith("[race] the finish is open"), 1);
 }
 
-// After the last level the next button leads to the menu; after the bus level, to the race; after
-// the race, to the helicopter.
-TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceThenTheHelicopterThenTheMenu) {
-    const std::pair<int, int> rows[] = {{18, 19}, {19, 20}, {20, 0}};
+// The extras follow each other by the next button: the bus level, the race, the helicopter, the
+// walk to the helicopter; after the last of them the next button leads to the menu.
+TEST_F(Scenario, DrivingNextAfterTheBusLevelIsTheRaceThenTheHelicopterThenTheWalkThenTheMenu) {
+    const std::pair<int, int> rows[] = {{18, 19}, {19, 20}, {20, 21}, {21, 0}};
     for (const auto& [scene, next] : rows) {
         SCOPED_TRACE(scene);
         std::string text = readFile(script(scene, "win"));
