@@ -428,6 +428,29 @@ TEST(Parking, TheDownwardRayFindsTheParkingAreaWithin20Units) {
     }
 }
 
+TEST(Parking, OnAPartOfTheVehicleTheRayStartsAtThePartAndTheVehicleIsParked) {
+    // The car's own origin is below the road (at its axles); the sensor rides between the road
+    // and the car's floor.
+    TestGame g({{0, scene(R"(
+  {"name": "Parking", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+  {"name": "ParkingRef", "position": [2, 0, 3]}, {"name": "Parked", "active": false},
+  {"name": "Car", "position": [0, -0.3, 0],
+   "components": [{"type": "RigidBody", "useGravity": false}],
+   "children": [{"name": "Body", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 0.5, 2]}]},
+                {"name": "Sensor", "position": [0, 0.5, 0],
+                 "components": [{"type": "Detection", "parking": "Parked", "parkingRef": "ParkingRef"}]}]})")}});
+    ASSERT_TRUE(g.load(0)) << g.logText();
+    g.frames(1);
+    SceneObject* car = g.find("Car");
+    EXPECT_TRUE(car->get<swim::RigidBody>()->isKinematic);
+    Vec3 p = car->transform().position();
+    EXPECT_NEAR(p.x, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    EXPECT_NEAR(p.y, -0.3, 1e-3);
+    EXPECT_NEAR(g.find("Car/Sensor")->transform().position().x, 2, 1e-4);
+    EXPECT_FALSE(g.logContains("[error]")) << g.logText();
+}
+
 TEST(Parking, OnceParkedTheVehicleStaysInThePlace) {
     TestGame g({{0, scene(R"(
   {"name": "Parking", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
