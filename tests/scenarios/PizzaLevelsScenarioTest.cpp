@@ -121,6 +121,7 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     json driving = r.dump("level_15_driving.json");
     EXPECT_EQ(fieldOf(driving, kCar15, "RigidBody", "isKinematic"), false);
     EXPECT_GT(coord(driving, kCar15, 2), 70.0);
+    EXPECT_FALSE(shown(driving, "Window/Handed/DriveOn")) << "the button goes a second after its click";
 
     json end = r.final();
     EXPECT_FALSE(exists(end, "Window/Boy/PizzaBoy")) << "the boy left 21.4 s after he came";
@@ -200,6 +201,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     EXPECT_TRUE(enabledIn(driving, kCar16, "CarController"));
     EXPECT_TRUE(enabledIn(driving, kCar16, "heicalcollision"));
     EXPECT_GT(coord(driving, kCar16, 2), 20.0);
+    EXPECT_FALSE(shown(driving, "DriveCanvas")) << "the button goes a second after its click";
     EXPECT_NEAR(coord(driving, kWalker16, 2) - coord(driving, kCar16, 2), -1.07, 0.1);
 
     json end = r.final();
