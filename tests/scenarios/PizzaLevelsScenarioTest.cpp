@@ -290,3 +290,48 @@ INSTANTIATE_TEST_SUITE_P(Levels, PizzaJitter,
                          ::testing::Values(JitterCase{15, "win"}, JitterCase{16, "win"}, JitterCase{17, "win"},
                                            JitterCase{17, "win_handover"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+
+// ---- Pictures ----------------------------------------------------------------------------------
+
+#ifdef SWIM_WINDOW
+// A frame of each level in play: the car or the walker in the middle of the view, the yellow
+// mission arrow, and the HUD's clock (white digits on its dark blue backing) at the top.
+TEST_F(Scenario, PizzaPicturesShowTheCarOrTheWalkerTheArrowAndTheHud) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
+    struct Shot {
+        int scene;
+        const char* frames;
+        const char* what;  // "car" or "walker"
+        int arrowX0, arrowY0, arrowX1, arrowY1;  // where the arrow is seen
+    };
+    for (const Shot& s : {Shot{15, "2220", "car", 330, 100, 470, 200}, Shot{16, "180", "walker", 330, 40, 470, 150},
+                          Shot{16, "840", "car", 280, 130, 420, 200}, Shot{17, "900", "walker", 340, 60, 460, 130}}) {
+        SCOPED_TRACE(std::to_string(s.scene) + " at frame " + s.frames);
+        fs::path shot = dir_ / ("play_" + std::to_string(s.scene) + "_" + s.frames + ".png");
+        Outcome r = runBare({"--headless", "--scene", std::to_string(s.scene), "--ads", "none", "--frames", s.frames,
+                             "--store", store_.string(), "--input", script(s.scene, "win"), "--screenshot", shot.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture pic;
+        ASSERT_TRUE(pic.load(shot.string()));
+        ASSERT_EQ(pic.width, 800);
+        if (std::string(s.what) == "car") {
+            int car = pic.count(300, 150, 500, 320, [](int r, int g, int b) { return r > 110 && g < 50 && b < 50; });
+            EXPECT_GT(car, 1200) << "the red car";
+        } else {
+            // The walker's shirt and trousers, upright in the middle of the view.
+            int shirt = pic.count(360, 120, 440, 220, [](int r, int g, int b) { return r > 80 && g < 60 && b > 30 && r > b + 20; });
+            EXPECT_GT(shirt, 400) << "the walker's shirt";
+            int legs = pic.count(370, 180, 430, 260, [](int r, int g, int b) { return b > 40 && r < 40 && g < 40 && b > r + 15; });
+            EXPECT_GT(legs, 150) << "the walker's legs";
+        }
+        int arrow = pic.count(s.arrowX0, s.arrowY0, s.arrowX1, s.arrowY1,
+                              [](int r, int g, int b) { return r > 120 && g > 95 && b < 50 && r >= g; });
+        EXPECT_GT(arrow, 150) << "the yellow arrow";
+        int digits = pic.count(330, 20, 470, 60, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; });
+        int backing = pic.count(330, 20, 470, 60, [](int r, int g, int b) { return r < 40 && g < 50 && b > 40 && b < 80 && b > r + 20; });
+        EXPECT_GT(digits, 250) << "the clock's digits";
+        EXPECT_GT(backing, 2500) << "the clock's backing";
+    }
+}
+#endif
