@@ -260,6 +260,23 @@ TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
     }
 }
 
+// H opens the pizza levels' own help page over the level, and H again closes it.
+TEST_F(Scenario, PizzaLevelsShowTheirHelpPage) {
+    for (int scene : {15, 16, 17}) {
+        SCOPED_TRACE(scene);
+        fs::path s = write("help_" + std::to_string(scene) + ".input",
+                           "at 0.5 key h\nat 0.7 dump open.json\nat 0.9 key h\nat 1.1 dump closed.json\nat 1.2 quit\n");
+        Outcome r = run({"--scene", std::to_string(scene), "--ads", "none", "--input", s.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
+        json open = r.dump("open.json");
+        EXPECT_TRUE(shown(open, "Help/Panel"));
+        EXPECT_EQ(textOf(open, "Help/Panel/Title"), "Controls: pizza missions");
+        EXPECT_NE(textOf(open, "Help/Panel/Text").find("walk into the car to board it"), std::string::npos);
+        EXPECT_FALSE(shown(r.dump("closed.json"), "Help/Panel"));
+    }
+}
+
 // ---- A wandering hand ----------------------------------------------------------------------------
 
 struct JitterCase {
