@@ -83,6 +83,17 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
             "H or ?: show or hide this help; it does not pause the level.";
         return true;
     }
+    if (page == "walk") {
+        heading = "Controls: walking";
+        lines =
+            "Press START on the briefing (where there is one), then walk.\n"
+            "Joystick, bottom left: drag it with the mouse or a finger;\n"
+            "arrows or W, A, S, D push it too: up walks, sideways turns.\n"
+            "Walk into the glowing marks; the yellow arrow points the way.\n"
+            "In the car: Up/W gas, Down/S brake, Left/Right or A/D steer.\n"
+            "Pause: the button top right.  H or ?: show or hide this help.";
+        return true;
+    }
     return false;
 }
 
@@ -90,7 +101,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection, swim, car or bus");
+                 "\", expected menu, selection, swim, car, bus or walk");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }

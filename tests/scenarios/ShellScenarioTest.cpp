@@ -204,9 +204,13 @@ TEST_F(Menu, AnUnlockedLevelLoadsItsSceneAndALockedOneNothing) {
 }
 
 TEST_F(Menu, ALevelTheBuildLacksLeavesTheSelectionShown) {
-    // The build has levels 1 to 9 (scenes 3 to 11); level 10 is not there yet.
+    // A build of the menu and the level selection alone: level 10 (scene 12) is not in it.
+    const std::string assets = std::string(SWIM_SOURCE_DIR) + "/assets/scenes/";
+    fs::path manifest = write("menus_only.json", "{\"scenes\": [{\"index\": 0, \"file\": \"" + assets +
+                                                     "main_menu.json\"}, {\"index\": 2, \"file\": \"" + assets +
+                                                     "level_selection.json\"}]}");
     seedStore({{"LevelOpen", 10}});
-    Outcome r = play(tapLevel(0.3, 10) + "at 0.6 quit\n", {"--scene", "2"});
+    Outcome r = play(tapLevel(0.3, 10) + "at 0.6 quit\n", {"--scene", "2", "--manifest", manifest.string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_TRUE(r.logged("[error] scene 12 is not in the build; staying in scene 2")) << r.describe();
     json d = r.final();

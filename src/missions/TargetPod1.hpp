@@ -1,0 +1,11 @@
+#pragma once
+// An arrow that always points at one object: every frame it turns its forward axis toward it,
+// with the world's up as the up hint.
+#include "platform/Describe.hpp"
+
+class TargetPod1 : public swim::Component {
+public:
+    swim::ObjectRef arrowTarget;
+    static void describe(swim::ClassBuilder<TargetPod1>& c);
+    void update() override;
+};
