@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "level/GameDialogs.hpp"
+#include "level/TimeController.hpp"
 #include "missions/CollisionDetection.hpp"
 #include "missions/Detection.hpp"
 #include "missions/TargetPod.hpp"
@@ -19,6 +21,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Scenes.hpp"
 #include "platform/Store.hpp"
 #include "platform/Time.hpp"
 #include "platform/Ui.hpp"
@@ -376,6 +379,43 @@ TEST(DeliveryCharacter, EachDeliveryOpensOneSuccessDialogAfterItsDelay) {
         g.frames(int(k.delay * 60) + 30);
         EXPECT_FALSE(shown(g, "UI/Success")) << "one delivery, one success dialog";
         EXPECT_FALSE(g.logContains("[error]")) << g.logText();
+    }
+}
+
+TEST(DeliveryCharacter, TheOtherDeliveryPlaceStartsNoSecondSuccess) {
+    TestGame g({{0, deliveryScene()}});
+    ASSERT_TRUE(g.load(0));
+    g.frames(1);
+    g.find("Cubecollidecar")->setActive(false);
+    auto* walker = g.find("Walker")->get<maincharacter>();
+    walker->triggerEntered(*g.find("Parkingpizadelivery"));
+    walker->triggerEntered(*g.find("Parkingpizadelivery2"));
+    EXPECT_TRUE(shown(g, "Joystick")) << "the hand-over did not begin";
+    EXPECT_FALSE(shown(g, "Lady"));
+    g.frames(200);
+    EXPECT_TRUE(shown(g, "UI/Success"));
+}
+
+// A level that has ended in the meantime keeps its dialog: no success on top of it.
+TEST(DeliveryCharacter, ASuccessOnItsWayGivesWayToADialogAlreadyOpen) {
+    struct Case {
+        const char* what;
+        bool failed;  // true: the failure dialog opens; false: the level's time runs out
+    };
+    for (const Case& k : {Case{"a failure", true}, Case{"time up", false}}) {
+        SCOPED_TRACE(k.what);
+        TestGame g({{0, deliveryScene()}});
+        ASSERT_TRUE(g.load(0));
+        g.frames(1);
+        g.find("Walker")->get<maincharacter>()->triggerEntered(*g.find("Parkingpizadelivery"));
+        g.frames(60);
+        if (k.failed)
+            swim::scenes::findByTag("MainCamera")->require<GameDialogs>().Dia_Failed();
+        else
+            TimeController::isTimeOver = true;
+        g.frames(240);
+        EXPECT_FALSE(shown(g, "UI/Success"));
+        EXPECT_EQ(swim::game_time::scale(), 1.0f) << "the success's stop of time did not happen either";
     }
 }
 
