@@ -101,7 +101,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection, swim, car, bus or walk");
+                 "\", expected menu, selection, swim, car, bus, walk or pizza");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }

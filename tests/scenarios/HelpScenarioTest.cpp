@@ -135,7 +135,7 @@ TEST_F(Scenario, AHelpPageTheGameDoesNotKnowIsOneErrorLineNamingObjectAndField) 
                      write("dump.input", "frame 2 dump d.json\n").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.countStartingWith("[error]"), 1) << r.describe();
-    EXPECT_TRUE(r.logged("[error] HelpOverlay on \"Help\": field page is \"race\", expected menu, selection, swim, car, bus or walk"))
+    EXPECT_TRUE(r.logged("[error] HelpOverlay on \"Help\": field page is \"race\", expected menu, selection, swim, car, bus, walk or pizza"))
         << r.describe();
     // The panel still works, with a short text.
     EXPECT_EQ(textOf(r.dump("d.json"), kPanel + "/Title"), "Controls");
