@@ -2,7 +2,7 @@
 //
 //   BM_DeliveryFrame    one frame of the delivery (scene 16) in the middle of the drive: the
 //                       player's car on its wheels with the pizza boy riding in it, the parking
-//                       ray, the mission arrow, two trucks and four pedestrians on their paths,
+//                       ray, the mission arrow, two oncoming cars, two trucks and four pedestrians on their paths,
 //                       the HUD and the level timer. The level is played by its shipped winning
 //                       script to 14 s (untimed), then frames are measured until 20 s, when it
 //                       is loaded and brought back again. Target: at most 80 us.
