@@ -3,9 +3,9 @@
 //   BM_DeliveryFrame    one frame of the delivery (scene 16) in the middle of the drive: the
 //                       player's car on its wheels with the pizza boy riding in it, the parking
 //                       ray, the mission arrow, two oncoming cars, two trucks and four
-//                       pedestrians on their paths, the HUD and the level timer. The level is played by its shipped winning
-//                       script to 14 s (untimed), then frames are measured until 20 s, when it
-//                       is loaded and brought back again. Target: at most 80 us.
+//                       pedestrians on their paths, the HUD and the level timer. The level is played by its shipped
+//                       winning script to 14 s (untimed), then frames are measured until 20 s, when it is loaded and
+//                       brought back again. Target: at most 80 us.
 //   BM_WholeLevel/N     scene N (15, 16, 17) from its first frame to its success dialog, played by
 //                       its shipped winning script through the headless runner's input player;
 //                       the counter speed_up is game time over wall time. Target: at least 300.
@@ -119,7 +119,8 @@ void BM_DeliveryFrame(benchmark::State& state) {
         game.player->beforeFrame(kDt);
         game.rt->frame(kDt);
     }
-    if (live(*game.rt, "UI/Success") || live(*game.rt, "UI/Failed")) state.SkipWithError("the drive ended while measured");
+    if (live(*game.rt, "UI/Success") || live(*game.rt, "UI/Failed"))
+        state.SkipWithError("the drive ended while measured");
     state.counters["components"] = double(game.rt->scene()->components().size());
 }
 BENCHMARK(BM_DeliveryFrame)->Unit(benchmark::kMicrosecond);

@@ -37,7 +37,9 @@ void maincharacter::describe(ClassBuilder<maincharacter>& c) {
 }
 SWIM_COMPONENT(maincharacter);
 
-void maincharacter::start() { count = 0; }
+void maincharacter::start() {
+    count = 0;
+}
 
 void maincharacter::triggerEntered(SceneObject& other) {
     const std::string& name = other.name();

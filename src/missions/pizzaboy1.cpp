@@ -14,7 +14,9 @@ void pizzaboy1::describe(ClassBuilder<pizzaboy1>& c) {
 }
 SWIM_COMPONENT(pizzaboy1);
 
-void pizzaboy1::start() { startSequence("pizzaboy"); }
+void pizzaboy1::start() {
+    startSequence("pizzaboy");
+}
 
 Sequence pizzaboy1::pizzaboy() {
     co_await wait(kHandOver);

@@ -48,9 +48,13 @@ constexpr const char* kDialogs = R"(
   {"name": "Pads", "children": [{"name": "Gear"}, {"name": "Brake"}, {"name": "Gas"}, {"name": "J1"}, {"name": "J2"},
                                 {"name": "Joysticks"}]},)";
 
-std::string scene(const std::string& objects) { return R"({"objects": [)" + std::string(kDialogs) + objects + "]}"; }
+std::string scene(const std::string& objects) {
+    return R"({"objects": [)" + std::string(kDialogs) + objects + "]}";
+}
 
-bool shown(const TestGame& g, const char* path) { return g.find(path)->activeSelf(); }
+bool shown(const TestGame& g, const char* path) {
+    return g.find(path)->activeSelf();
+}
 
 // ---- The order counter -------------------------------------------------------------------------
 
@@ -59,7 +63,8 @@ bool shown(const TestGame& g, const char* path) { return g.find(path)->activeSel
 std::string counterScene(const std::string& balanceField = R"("cbalance": "Balance",)") {
     return scene(R"(
   {"name": "Balance", "components": [{"type": "TextLabel", "text": "from the scene"}]},
-  {"name": "Counter", "components": [{"type": "checklistSelect", "cam": "Main Camera", )" + balanceField + R"(
+  {"name": "Counter", "components": [{"type": "checklistSelect", "cam": "Main Camera", )" +
+                 balanceField + R"(
      "carsedan": "Sedan", "cameracar": "SedanCamera", "canvas": "Overlay", "car": "PlayerCar",
      "gamecontroll": "Controls", "txtwrongitem": "WrongItem"}]},
   {"name": "Small", "tag": "pizza1", "position": [-3, 0, 10], "components": [{"type": "BoxCollider"}]},
@@ -137,9 +142,12 @@ struct TapCase {
 };
 
 const TapCase kTaps[] = {
-    {"three medium pizzas count 1, 2, 3", {"Medium", "Medium", "Medium"},
-     {"Total Number of MediuumPizza1", "Total Number of MediuumPizza2", "Total Number of MediuumPizza3"}, false},
-    {"each size has its own tally", {"Small", "Large", "Small", "Medium", "Large"},
+    {"three medium pizzas count 1, 2, 3",
+     {"Medium", "Medium", "Medium"},
+     {"Total Number of MediuumPizza1", "Total Number of MediuumPizza2", "Total Number of MediuumPizza3"},
+     false},
+    {"each size has its own tally",
+     {"Small", "Large", "Small", "Medium", "Large"},
      {"Total Number of Small Pizza1", "Total Number of Large Pizza1", "Total Number of Small Pizza2",
       "Total Number of MediuumPizza1", "Total Number of Large Pizza2"},
      false},
@@ -231,7 +239,9 @@ TEST(PizzaBoy, HandsThePizzaOverAt10_7AndLeavesAt21_4) {
         double at;  // seconds after the boy started
         bool box, pizza, boy;
     };
-    const Moment moments[] = {{10.65, true, false, true}, {10.75, false, true, true}, {21.35, false, true, true},
+    const Moment moments[] = {{10.65, true, false, true},
+                              {10.75, false, true, true},
+                              {21.35, false, true, true},
                               {21.45, false, true, false}};
     double t = 0;
     for (const Moment& m : moments) {
@@ -330,9 +340,9 @@ TEST(DeliveryCharacter, BoardsTheCarOnce) {
 
 struct DeliveryCase {
     const char* what;
-    float walkTo;      // x the walker walks to (through the places before it)
-    double delay;      // seconds from entering to the success dialog
-    bool handOver;     // the walking hand-over (joystick and arrow off, idle, customer shown)
+    float walkTo;   // x the walker walks to (through the places before it)
+    double delay;   // seconds from entering to the success dialog
+    bool handOver;  // the walking hand-over (joystick and arrow off, idle, customer shown)
 };
 
 const DeliveryCase kDeliveries[] = {
@@ -441,11 +451,14 @@ TEST(Parking, TheDownwardRayFindsTheParkingAreaWithin20Units) {
     for (const ParkCase& k : kParks) {
         SCOPED_TRACE(k.what);
         std::string h = std::to_string(k.height);
-        TestGame g({{0, scene(R"(
-  {"name": ")" + std::string(k.under) + R"(", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        TestGame g(
+            {{0, scene(R"(
+  {"name": ")" + std::string(k.under) +
+                       R"(", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
   {"name": "ParkingRef", "position": [2, 7, -1], "rotation": [0, 90, 0]},
   {"name": "Parked", "active": false},
-  {"name": "Van", "position": [0.5, )" + h + R"(, 0.5], "rotation": [0, 0, )" + std::to_string(k.tilt) + R"(],
+  {"name": "Van", "position": [0.5, )" +
+                       h + R"(, 0.5], "rotation": [0, 0, )" + std::to_string(k.tilt) + R"(],
    "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "RigidBody", "useGravity": false},
                   {"type": "Detection", "parking": "Parked", "parkingRef": "ParkingRef"}]})")}});
         ASSERT_TRUE(g.load(0)) << g.logText();
@@ -521,7 +534,7 @@ std::string walkerScene() {
 struct WalkerCase {
     const char* what;
     std::vector<const char*> hits;
-    int cashAfter;  // from 40
+    int cashAfter;            // from 40
     int successes, failures;  // dialogs opened
 };
 
@@ -605,7 +618,9 @@ std::string arrowScene(bool withCharacter) {
 }
 
 // The direction the arrow points in, as a unit vector.
-Vec3 pointing(const TestGame& g) { return g.find("Arrow")->transform().forward(); }
+Vec3 pointing(const TestGame& g) {
+    return g.find("Arrow")->transform().forward();
+}
 
 TEST(MissionArrow, FacesTheCarOnFootAndTheGoalOnceBoarded) {
     TestGame g({{16, arrowScene(true)}, {5, arrowScene(false)}, {18, arrowScene(false)}});

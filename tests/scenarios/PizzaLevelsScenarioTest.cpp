@@ -159,15 +159,15 @@ TEST_P(PizzaLosses, EachLosingScriptEndsOnItsDialogAndPaysNothing) {
     EXPECT_FALSE(staticFlag(end, "CollisionDetection.val"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PizzaLosses,
-                         ::testing::Values(LosingCase{15, "lose_time", "UI/TimesUp", ""},
-                                           LosingCase{15, "lose_lives", "UI/Failed", "Bhai g dobara start karo"},
-                                           LosingCase{16, "lose_time", "UI/TimesUp", ""},
-                                           LosingCase{16, "lose_pedestrian", "UI/Failed",
-                                                      "Bus Takra with Cone Waitingjjjcivilian"},
-                                           LosingCase{17, "lose_time", "UI/TimesUp", ""},
-                                           LosingCase{17, "lose_fail", "UI/Failed", "Fountain"}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PizzaLosses,
+    ::testing::Values(LosingCase{15, "lose_time", "UI/TimesUp", ""},
+                      LosingCase{15, "lose_lives", "UI/Failed", "Bhai g dobara start karo"},
+                      LosingCase{16, "lose_time", "UI/TimesUp", ""},
+                      LosingCase{16, "lose_pedestrian", "UI/Failed", "Bus Takra with Cone Waitingjjjcivilian"},
+                      LosingCase{17, "lose_time", "UI/TimesUp", ""},
+                      LosingCase{17, "lose_fail", "UI/Failed", "Fountain"}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     Outcome r = run({"--scene", "16", "--ads", "none", "--input", script(16, "win")});
@@ -188,12 +188,14 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     json boarded = r.dump("level_16_boarded.json");
     EXPECT_EQ(staticOf(boarded, "maincharacter.count"), 1);
     EXPECT_FALSE(enabledIn(boarded, "Cubecollidecar", "BoxCollider"));
-    for (const char* on : {"Player/CarCamera", "Player/CarRig/HUD", "DriveCanvas", "HUD/Speed", "HUD/Rpm", "Customer/Lady",
-                           "Player/CarRig/PlayerCar/Driver", "Player/CarRig/PlayerCar/Roof"})
+    for (const char* on : {"Player/CarCamera", "Player/CarRig/HUD", "DriveCanvas", "HUD/Speed", "HUD/Rpm",
+                           "Customer/Lady", "Player/CarRig/PlayerCar/Driver", "Player/CarRig/PlayerCar/Roof"})
         EXPECT_TRUE(shown(boarded, on)) << on;
-    for (const char* off : {"WalkControls/Walk", "Player/CarRig/PlayerCar/Walker/Model"}) EXPECT_FALSE(shown(boarded, off)) << off;
+    for (const char* off : {"WalkControls/Walk", "Player/CarRig/PlayerCar/Walker/Model"})
+        EXPECT_FALSE(shown(boarded, off)) << off;
     EXPECT_TRUE(enabledIn(boarded, "PadHints/Gas", "UiImage"));
-    EXPECT_NEAR(arrowHeading(boarded, kWalker16 + "/Arrow"), headingTo(boarded, kWalker16 + "/Arrow", "Customer/Door"), 0.05);
+    EXPECT_NEAR(arrowHeading(boarded, kWalker16 + "/Arrow"), headingTo(boarded, kWalker16 + "/Arrow", "Customer/Door"),
+                0.05);
 
     // DRIVE: the car is the player's, and the pizza boy rides in it.
     json driving = r.dump("level_16_driving.json");
@@ -220,7 +222,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
 TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
     struct Way {
         const char* kind;
-        int cash;       // from a stored 1234: the budget of 500, and the tip when he reaches the door
+        int cash;  // from a stored 1234: the budget of 500, and the tip when he reaches the door
         bool tipped;
     };
     for (const Way& w : {Way{"win", 600, true}, Way{"win_handover", 500, false}}) {
@@ -244,8 +246,8 @@ TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
             json table = r.dump("level_17_table.json");
             EXPECT_NEAR(coord(table, kWalker17, 2), 13.9, 0.2) << "at the highlighted table";
             EXPECT_FALSE(shown(table, "Delivery"));
-            EXPECT_NEAR(arrowHeading(table, kWalker17 + "/Arrow"), headingTo(table, kWalker17 + "/Arrow", "Restaurant/Table"),
-                        0.05);
+            EXPECT_NEAR(arrowHeading(table, kWalker17 + "/Arrow"),
+                        headingTo(table, kWalker17 + "/Arrow", "Restaurant/Table"), 0.05);
             json ordered = r.dump("level_17_ordered.json");
             EXPECT_TRUE(shown(ordered, "Delivery"));
             EXPECT_TRUE(shown(ordered, "Restaurant/Waiter"));
@@ -306,7 +308,9 @@ TEST_P(PizzaJitter, AWanderingHandStillWinsInEightOfTen) {
 INSTANTIATE_TEST_SUITE_P(Levels, PizzaJitter,
                          ::testing::Values(JitterCase{15, "win"}, JitterCase{16, "win"}, JitterCase{17, "win"},
                                            JitterCase{17, "win_handover"}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind;
+                         });
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
@@ -319,15 +323,16 @@ TEST_F(Scenario, PizzaPicturesShowTheCarOrTheWalkerTheArrowAndTheHud) {
     struct Shot {
         int scene;
         const char* frames;
-        const char* what;  // "car" or "walker"
+        const char* what;                        // "car" or "walker"
         int arrowX0, arrowY0, arrowX1, arrowY1;  // where the arrow is seen
     };
     for (const Shot& s : {Shot{15, "2220", "car", 330, 100, 470, 200}, Shot{16, "180", "walker", 330, 40, 470, 150},
                           Shot{16, "840", "car", 280, 130, 420, 200}, Shot{17, "900", "walker", 340, 60, 460, 130}}) {
         SCOPED_TRACE(std::to_string(s.scene) + " at frame " + s.frames);
         fs::path shot = dir_ / ("play_" + std::to_string(s.scene) + "_" + s.frames + ".png");
-        Outcome r = runBare({"--headless", "--scene", std::to_string(s.scene), "--ads", "none", "--frames", s.frames,
-                             "--store", store_.string(), "--input", script(s.scene, "win"), "--screenshot", shot.string()});
+        Outcome r =
+            runBare({"--headless", "--scene", std::to_string(s.scene), "--ads", "none", "--frames", s.frames, "--store",
+                     store_.string(), "--input", script(s.scene, "win"), "--screenshot", shot.string()});
         ASSERT_EQ(r.status, 0) << r.err;
         Picture pic;
         ASSERT_TRUE(pic.load(shot.string()));
@@ -337,16 +342,19 @@ TEST_F(Scenario, PizzaPicturesShowTheCarOrTheWalkerTheArrowAndTheHud) {
             EXPECT_GT(car, 1200) << "the red car";
         } else {
             // The walker's shirt and trousers, upright in the middle of the view.
-            int shirt = pic.count(360, 120, 440, 220, [](int r, int g, int b) { return r > 80 && g < 60 && b > 30 && r > b + 20; });
+            int shirt = pic.count(360, 120, 440, 220,
+                                  [](int r, int g, int b) { return r > 80 && g < 60 && b > 30 && r > b + 20; });
             EXPECT_GT(shirt, 400) << "the walker's shirt";
-            int legs = pic.count(370, 180, 430, 260, [](int r, int g, int b) { return b > 40 && r < 40 && g < 40 && b > r + 15; });
+            int legs = pic.count(370, 180, 430, 260,
+                                 [](int r, int g, int b) { return b > 40 && r < 40 && g < 40 && b > r + 15; });
             EXPECT_GT(legs, 150) << "the walker's legs";
         }
         int arrow = pic.count(s.arrowX0, s.arrowY0, s.arrowX1, s.arrowY1,
                               [](int r, int g, int b) { return r > 120 && g > 95 && b < 50 && r >= g; });
         EXPECT_GT(arrow, 150) << "the yellow arrow";
         int digits = pic.count(330, 20, 470, 60, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; });
-        int backing = pic.count(330, 20, 470, 60, [](int r, int g, int b) { return r < 40 && g < 50 && b > 40 && b < 80 && b > r + 20; });
+        int backing = pic.count(330, 20, 470, 60,
+                                [](int r, int g, int b) { return r < 40 && g < 50 && b > 40 && b < 80 && b > r + 20; });
         EXPECT_GT(digits, 250) << "the clock's digits";
         EXPECT_GT(backing, 2500) << "the clock's backing";
     }
