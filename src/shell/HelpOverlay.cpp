@@ -105,6 +105,17 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
             "H or ?: show or hide this help; it does not pause the level.";
         return true;
     }
+    if (page == "pizza") {
+        heading = "Controls: pizza missions";
+        lines =
+            "On foot: arrow keys or WASD, or drag the joystick; walk into the car to board it.\n"
+            "Car: Up/W gas, Down/S brake, Left/Right steer; mouse or touch: GAS, BRAKE, the wheel.\n"
+            "Click (or tap) the pizzas on the menu to order them, then PAY or ORDER.\n"
+            "Buttons on screen (DRIVE, TAKE PIZZA & DRIVE) hand the car over.\n"
+            "Walls and cars cost a life; a pedestrian, or a red danger zone on foot, fails.\n"
+            "H or ?: show or hide this help; it does not pause the level.";
+        return true;
+    }
     if (page == "walk") {
         heading = "Controls: walking";
         lines =
@@ -123,7 +134,7 @@ void HelpOverlay::start() {
     std::string heading, lines;
     if (!pageText(page, heading, lines)) {
         logError("HelpOverlay on \"" + object().path() + "\": field page is \"" + page +
-                 "\", expected menu, selection, swim, car, bus, shop, dig, heli or walk");
+                 "\", expected menu, selection, swim, car, bus, shop, dig, heli, walk or pizza");
         heading = "Controls";
         lines = "H or ?: show or hide this help.";
     }

@@ -90,8 +90,9 @@ TEST_P(HelpScreens, KeyAndButtonOpenAndCloseTheScreensControls) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, HelpScreens,
                          ::testing::Values(Screen{0, "menu"}, Screen{2, "selection"}, Screen{3, "swim"},
                                            Screen{11, "swim"}, Screen{12, "walk"}, Screen{13, "shop"},
-                                           Screen{14, "dig"}, Screen{18, "bus"}, Screen{19, "car"},
-                                           Screen{21, "walk"}),
+                                           Screen{14, "dig"}, Screen{15, "pizza"}, Screen{16, "pizza"},
+                                           Screen{17, "pizza"}, Screen{18, "bus"}, Screen{19, "car"},
+                                           Screen{20, "heli"}, Screen{21, "walk"}),
                          [](const auto& info) { return "scene" + std::to_string(info.param.scene); });
 
 // The swimming-race script of level 1 up to a pause in the race (time scale 0).
@@ -136,7 +137,7 @@ TEST_F(Scenario, AHelpPageTheGameDoesNotKnowIsOneErrorLineNamingObjectAndField) 
                      write("dump.input", "frame 2 dump d.json\n").string()});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.countStartingWith("[error]"), 1) << r.describe();
-    EXPECT_TRUE(r.logged("[error] HelpOverlay on \"Help\": field page is \"race\", expected menu, selection, swim, car, bus, shop, dig, heli or walk"))
+    EXPECT_TRUE(r.logged("[error] HelpOverlay on \"Help\": field page is \"race\", expected menu, selection, swim, car, bus, shop, dig, heli, walk or pizza"))
         << r.describe();
     // The panel still works, with a short text.
     EXPECT_EQ(textOf(r.dump("d.json"), kPanel + "/Title"), "Controls");

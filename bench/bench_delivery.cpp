@@ -1,0 +1,167 @@
+// The pizza levels, headless.
+//
+//   BM_DeliveryFrame    one frame of the delivery (scene 16) in the middle of the drive: the
+//                       player's car on its wheels with the pizza boy riding in it, the parking
+//                       ray, the mission arrow, two oncoming cars, two trucks and four
+//                       pedestrians on their paths, the HUD and the level timer. The level is played by its shipped
+//                       winning script to 14 s (untimed), then frames are measured until 20 s, when it is loaded and
+//                       brought back again. Target: at most 80 us.
+//   BM_WholeLevel/N     scene N (15, 16, 17) from its first frame to its success dialog, played by
+//                       its shipped winning script through the headless runner's input player;
+//                       the counter speed_up is game time over wall time. Target: at least 300.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameSetup.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "app/InputScript.hpp"
+#include "engine/core/Runtime.hpp"
+#include "platform/SceneObject.hpp"
+
+using namespace swim;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+const std::string kSource = SWIM_SOURCE_DIR;
+
+struct Folder {
+    std::string path;
+    explicit Folder(benchmark::State& state) {
+        path = (std::filesystem::temp_directory_path() / "swim_bench_delivery_XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr) {
+            state.SkipWithError("cannot make a temp folder");
+            path.clear();
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, long* logLines, std::string& error) {
+    app::RunnerOptions options;
+    options.headless = true;
+    options.scene = scene;
+    options.store = folder.file("settings.txt");
+    options.ads = app::AdsMode::None;
+    return app::startGame(
+        options, [logLines](const std::string&) { ++*logLines; }, error);
+}
+
+bool live(engine::Runtime& rt, const char* path) {
+    SceneObject* o = rt.scene()->find(path);
+    return o && o->activeInTree();
+}
+
+std::string winScript(int scene) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/assets/levels/level_%d_win.input", scene);
+    return kSource + name;
+}
+
+// ---- a frame mid-drive ----
+
+constexpr int kDelivery = 16;
+constexpr long kToMidDrive = 14 * 60;  // boarded, handed the car, 6 s up street 7
+constexpr long kMeasured = 6 * 60;     // still short of house 5
+
+// A fresh runtime on the delivery, played by its winning script to the middle of the drive.
+struct MidDrive {
+    long logLines = 0;
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<app::InputPlayer> player;
+    std::string error;
+
+    bool reach(const Folder& folder, const app::InputScriptResult& script) {
+        player.reset();
+        rt = start(folder, kDelivery, &logLines, error);
+        if (!rt) return false;
+        player = std::make_unique<app::InputPlayer>(script.commands, *rt, "level_16_win.input");
+        for (long i = 0; i < kToMidDrive; ++i) {
+            if (!player->beforeFrame(kDt)) {
+                error = player->error();
+                return false;
+            }
+            rt->frame(kDt);
+        }
+        if (!live(*rt, "Player/CarCamera") || live(*rt, "UI/Success") || live(*rt, "UI/Failed")) {
+            error = "the delivery is not under way at 14 s";
+            return false;
+        }
+        return true;
+    }
+};
+
+void BM_DeliveryFrame(benchmark::State& state) {
+    app::InputScriptResult script = app::loadInputScript(winScript(kDelivery));
+    if (!script.ok()) return state.SkipWithError(script.error.c_str());
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    MidDrive game;
+    if (!game.reach(folder, script)) return state.SkipWithError(game.error.c_str());
+    long n = 0;
+    for (auto _ : state) {
+        if (++n % kMeasured == 0) {
+            state.PauseTiming();
+            bool ok = game.reach(folder, script);
+            state.ResumeTiming();
+            if (!ok) return state.SkipWithError(game.error.c_str());
+        }
+        game.player->beforeFrame(kDt);
+        game.rt->frame(kDt);
+    }
+    if (live(*game.rt, "UI/Success") || live(*game.rt, "UI/Failed"))
+        state.SkipWithError("the drive ended while measured");
+    state.counters["components"] = double(game.rt->scene()->components().size());
+}
+BENCHMARK(BM_DeliveryFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- a whole level ----
+
+void BM_WholeLevel(benchmark::State& state) {
+    const int scene = int(state.range(0));
+    app::InputScriptResult script = app::loadInputScript(winScript(scene));
+    if (!script.ok()) return state.SkipWithError(script.error.c_str());
+    Folder folder(state);
+    if (folder.path.empty()) return;
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        long logLines = 0;
+        std::string error;
+        auto rt = start(folder, scene, &logLines, error);
+        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
+        app::InputPlayer player(script.commands, *rt, "win.input");
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        long frames = 0;
+        while (!live(*rt, "UI/Success") && frames < 60 * 120) {
+            if (!player.beforeFrame(kDt)) return state.SkipWithError(player.error().c_str());
+            rt->frame(kDt);
+            ++frames;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gameSeconds += double(frames) * kDt;
+        state.PauseTiming();
+        bool won = live(*rt, "UI/Success");
+        rt.reset();
+        state.ResumeTiming();
+        if (!won) return state.SkipWithError("the level was not won");
+    }
+    state.counters["game_s"] = gameSeconds / double(state.iterations());
+    state.counters["speed_up"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_WholeLevel)->DenseRange(15, 17)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#pragma once
+// The pizza shop's order counter: pizzas of three sizes are tapped to order them (tags "pizza1",
+// "pizza2", "pizza3", tallied in the log), the object tagged "gotocashcounter" brings the
+// delivery car, its camera rig and an overlay in and hands the car to physics a second later.
+// The first opening in a run of the program resets the stored cash to a budget of 500.
+// Two more timed sequences, `rankok` (hand the player's car over with its controls) and
+// `wrongselect` (hide the wrong-item notice), run when the level's data starts them: they are
+// also operations, so buttons and named messages can start them.
+#include "platform/Camera.hpp"
+#include "platform/Describe.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Ui.hpp"
+
+class checklistSelect : public swim::Component {
+public:
+    swim::Ref<swim::Camera> cam;
+    swim::Ray ray;
+    swim::RayHit hit;
+    swim::Ref<swim::TextLabel> cbalance;
+    swim::ObjectRef carsedan;
+    swim::ObjectRef cameracar;
+    swim::ObjectRef canvas;
+    swim::ObjectRef car;
+    swim::ObjectRef gamecontroll;
+    swim::ObjectRef txtwrongitem;
+
+    static bool cashcheck;  // the opening budget was written in this run of the program
+    static int countsmallpiza, countMediumpiza, countlargepiza;
+
+    static void describe(swim::ClassBuilder<checklistSelect>& c);
+    void start() override;
+    void update() override;
+    swim::Sequence iskin();
+    swim::Sequence rankok();
+    swim::Sequence wrongselect();
+    void startRankok() { startSequence("rankok"); }
+    void startWrongselect() { startSequence("wrongselect"); }
+
+    static constexpr int kBudget = 500;
+    static constexpr int kLevelBonus = 100;
+    static constexpr float kCarToPhysics = 1.0f;
+    static constexpr float kHandOver = 1.5f;
+    static constexpr float kWrongNotice = 1.0f;
+};
