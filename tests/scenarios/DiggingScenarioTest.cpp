@@ -31,33 +31,6 @@ using namespace swim::test_support;
 
 namespace {
 
-const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
-
-std::string script(int scene, const std::string& kind) {
-    return (kLevels / ("level_" + std::to_string(scene) + "_" + kind + ".input")).string();
-}
-
-bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
-    const json& o = objectAt(dump, path);
-    if (o.is_object())
-        for (const json& c : o["components"])
-            if (c.value("type", "") == type) return c.value("enabled", false);
-    ADD_FAILURE() << path << " has no " << type;
-    return false;
-}
-
-int livesShown(const json& dump) {
-    int n = 0;
-    for (int i = 0; i < 3; ++i) n += shown(dump, "Lives/Life" + std::to_string(i)) ? 1 : 0;
-    return n;
-}
-
-void expectDialog(const json& dump, const std::string& panel) {
-    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
-    EXPECT_TRUE(shown(dump, "UI/Background"));
-    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
-}
-
 const char* kDumper = "DumperRig/Dumper";
 
 }  // namespace

@@ -27,28 +27,11 @@ using namespace swim::test_support;
 
 namespace {
 
-const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
-
-std::string script(const std::string& kind) { return (kLevels / ("level_20_" + kind + ".input")).string(); }
+std::string script(const std::string& kind) { return swim::test_support::script(20, kind); }
 
 double coord(const json& dump, const std::string& path, int axis) {
     const json& o = objectAt(dump, path);
     return o.is_object() ? o["position"][axis].get<double>() : -1e9;
-}
-
-bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
-    const json& o = objectAt(dump, path);
-    if (o.is_object())
-        for (const json& c : o["components"])
-            if (c.value("type", "") == type) return c.value("enabled", false);
-    ADD_FAILURE() << path << " has no " << type;
-    return false;
-}
-
-int livesShown(const json& dump) {
-    int n = 0;
-    for (int i = 0; i < 3; ++i) n += shown(dump, "Lives/Life" + std::to_string(i)) ? 1 : 0;
-    return n;
 }
 
 int rotorPlays(const json& dump) {
@@ -77,14 +60,12 @@ void expectMode(const json& dump, bool flying) {
 
 // The result of a finished level: one dialog, time stopped, the swap buttons and the sticks gone
 // with it (the dialogs hide them as they hide a level's walking joysticks).
-void expectDialog(const json& dump, const std::string& panel) {
-    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
+// A result dialog also hides both swap buttons and the sticks.
+void expectFlightDialog(const json& dump, const std::string& panel) {
+    swim::test_support::expectDialog(dump, panel);
     EXPECT_FALSE(shown(dump, "Swap/Fly"));
     EXPECT_FALSE(shown(dump, "Swap/Drive"));
     EXPECT_FALSE(shown(dump, "FlightControls/joy2"));
-    EXPECT_TRUE(shown(dump, "UI/Background"));
-    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
-    EXPECT_EQ(timeScale(dump), 0.0);
 }
 
 }  // namespace
@@ -130,7 +111,7 @@ TEST_F(Scenario, FlightLevelIsWonByLandingTheHelicopterOnTheTowersPad) {
     EXPECT_TRUE(fieldOf(over, "Heli", "Front", "a").get<bool>());
 
     json end = r.dump("final.json");
-    expectDialog(end, "UI/Success");
+    expectFlightDialog(end, "UI/Success");
     EXPECT_FALSE(fieldOf(end, "Heli", "Front", "a").get<bool>());
     EXPECT_FALSE(shown(end, "FlightControls/joy1"));
     EXPECT_FALSE(shown(end, "FlightControls/joy2"));
@@ -158,7 +139,7 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
         json end = r.dump("final.json");
-        expectDialog(end, l.panel);
+        expectFlightDialog(end, l.panel);
         EXPECT_EQ(livesShown(end), l.lives);
         EXPECT_FALSE(stored(end, "LevelOpen").has_value()) << "a lost level opens nothing";
         EXPECT_TRUE(fieldOf(end, "Heli", "Front", "a").get<bool>()) << "no landing was declared";

@@ -31,12 +31,6 @@ using namespace swim::test_support;
 
 namespace {
 
-const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
-
-std::string script(int scene, const std::string& kind) {
-    return (kLevels / ("level_" + std::to_string(scene) + "_" + kind + ".input")).string();
-}
-
 const std::string kCar15 = "Player/CarRig/PlayerCar";
 const std::string kCar16 = "Player/CarRig/PlayerCar";
 const std::string kWalker16 = "Player/CarRig/PlayerCar/Walker";
@@ -64,24 +58,8 @@ bool exists(const json& dump, const std::string& path) {
     return false;
 }
 
-bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
-    const json& o = objectAt(dump, path);
-    if (o.is_object())
-        for (const json& c : o["components"])
-            if (c.value("type", "") == type) return c.value("enabled", false);
-    ADD_FAILURE() << path << " has no " << type;
-    return false;
-}
-
 // The end of a level: its one dialog, time stopped (the time-up dialog leaves the scale to the
 // level timer, which stops it too).
-void expectDialog(const json& dump, const std::string& panel) {
-    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
-    EXPECT_TRUE(shown(dump, "UI/Background"));
-    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
-    EXPECT_EQ(timeScale(dump), 0.0);
-}
-
 }  // namespace
 
 TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {

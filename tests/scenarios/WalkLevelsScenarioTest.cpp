@@ -32,26 +32,6 @@ namespace {
 
 const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
 
-std::string script(int scene, const std::string& kind) {
-    return (kLevels / ("level_" + std::to_string(scene) + "_" + kind + ".input")).string();
-}
-
-bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
-    const json& o = objectAt(dump, path);
-    if (o.is_object())
-        for (const json& c : o["components"])
-            if (c.value("type", "") == type) return c.value("enabled", false);
-    ADD_FAILURE() << path << " has no " << type;
-    return false;
-}
-
-void expectDialog(const json& dump, const std::string& panel) {
-    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
-    EXPECT_TRUE(shown(dump, "UI/Background"));
-    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
-    EXPECT_EQ(timeScale(dump), 0.0);
-}
-
 std::vector<std::string> receipt(const json& dump) {
     std::vector<std::string> r;
     for (const char* l : {"Expense", "Balance", "Total", "Bonus"}) r.push_back(textOf(dump, std::string("Store/Counter/Receipt/") + l));

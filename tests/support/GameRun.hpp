@@ -141,6 +141,39 @@ inline std::optional<int> stored(const json& dump, const std::string& key) {
     return std::nullopt;
 }
 
+// Whether the dump shows a component of that type on the object enabled (a failure when it has none).
+inline bool enabledIn(const json& dump, const std::string& path, const std::string& type) {
+    const json& o = objectAt(dump, path);
+    if (o.is_object())
+        for (const json& c : o["components"])
+            if (c.value("type", "") == type) return c.value("enabled", false);
+    ADD_FAILURE() << path << " has no " << type;
+    return false;
+}
+
+// The life icons of the driving levels still shown.
+inline int livesShown(const json& dump) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += shown(dump, "Lives/Life" + std::to_string(i)) ? 1 : 0;
+    return n;
+}
+
+// Exactly that result dialog open over its background, the level paused and time stopped.
+inline void expectDialog(const json& dump, const std::string& panel) {
+    for (const char* p : {"UI/Success", "UI/Failed", "UI/TimesUp"}) EXPECT_EQ(shown(dump, p), panel == p) << p;
+    EXPECT_TRUE(shown(dump, "UI/Background"));
+    EXPECT_TRUE(staticFlag(dump, "TimeController.isGamePaused"));
+    EXPECT_EQ(timeScale(dump), 0.0);
+}
+
+#ifdef SWIM_SOURCE_DIR
+// A shipped input script of a level: assets/levels/level_SCENE_KIND.input.
+inline std::string script(int scene, const std::string& kind) {
+    return (fs::path(SWIM_SOURCE_DIR) / "assets/levels" / ("level_" + std::to_string(scene) + "_" + kind + ".input"))
+        .string();
+}
+#endif
+
 // ---- running the program ----
 
 class Scenario : public ::testing::Test {
