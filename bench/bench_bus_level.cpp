@@ -2,6 +2,10 @@
 // 27 s (the cut-scene is over, the bus drives up the street with the gas held, the pedestrians
 // and the two trucks move), and each iteration is one whole game frame. Target: at most 60 µs.
 //
+// BM_DrivingWholeLevel/N plays the driving level N (18 the bus, 19 the race) from its first frame to
+// its success dialog by its shipped winning script; speed_up is game time over wall time. Target:
+// at least 300.
+//
 // Next to it, the same world straight on Bullet, built from the level as it stands at that moment:
 // every live collider of the town as a static object (triggers without contact response), the
 // pedestrians' and trucks' colliders as kinematic objects moved a little every frame as theirs
@@ -9,6 +13,8 @@
 // the gas held; one step per frame and the wheels' transforms read back. Target: our frame at
 // most 1.3 times raw Bullet's.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <btBulletDynamicsCommon.h>
 #include <stdlib.h>
 
@@ -286,6 +292,12 @@ void BM_BusLevelFrameRawBullet(benchmark::State& state) {
     state.counters["speed"] = float(raw.chassis->getLinearVelocity().length());
 }
 BENCHMARK(BM_BusLevelFrameRawBullet)->Unit(benchmark::kMicrosecond);
+
+void BM_DrivingWholeLevel(benchmark::State& state) {
+    const int scene = int(state.range(0));
+    swim::bench::wholeLevel(state, scene, source("assets/levels/level_" + std::to_string(scene) + "_win.input"));
+}
+BENCHMARK(BM_DrivingWholeLevel)->Arg(18)->Arg(19)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 //                       its shipped winning script through the headless runner's input player;
 //                       the counter speed_up is game time over wall time. Target: at least 300.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <stdlib.h>
 
 #include <chrono>
@@ -28,39 +30,7 @@ using namespace swim;
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-const std::string kSource = SWIM_SOURCE_DIR;
-
-struct Folder {
-    std::string path;
-    explicit Folder(benchmark::State& state) {
-        path = (std::filesystem::temp_directory_path() / "swim_bench_delivery_XXXXXX").string();
-        if (::mkdtemp(path.data()) == nullptr) {
-            state.SkipWithError("cannot make a temp folder");
-            path.clear();
-        }
-    }
-    ~Folder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
-std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, long* logLines, std::string& error) {
-    app::RunnerOptions options;
-    options.headless = true;
-    options.scene = scene;
-    options.store = folder.file("settings.txt");
-    options.ads = app::AdsMode::None;
-    return app::startGame(
-        options, [logLines](const std::string&) { ++*logLines; }, error);
-}
-
-bool live(engine::Runtime& rt, const char* path) {
-    SceneObject* o = rt.scene()->find(path);
-    return o && o->activeInTree();
-}
+using namespace swim::bench;
 
 std::string winScript(int scene) {
     char name[64];
@@ -83,7 +53,7 @@ struct MidDrive {
 
     bool reach(const Folder& folder, const app::InputScriptResult& script) {
         player.reset();
-        rt = start(folder, kDelivery, &logLines, error);
+        rt = start(folder, kDelivery, "", &logLines, error);
         if (!rt) return false;
         player = std::make_unique<app::InputPlayer>(script.commands, *rt, "level_16_win.input");
         for (long i = 0; i < kToMidDrive; ++i) {
@@ -129,36 +99,7 @@ BENCHMARK(BM_DeliveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLevel(benchmark::State& state) {
     const int scene = int(state.range(0));
-    app::InputScriptResult script = app::loadInputScript(winScript(scene));
-    if (!script.ok()) return state.SkipWithError(script.error.c_str());
-    Folder folder(state);
-    if (folder.path.empty()) return;
-    double gameSeconds = 0, wallSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        long logLines = 0;
-        std::string error;
-        auto rt = start(folder, scene, &logLines, error);
-        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
-        app::InputPlayer player(script.commands, *rt, "win.input");
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        long frames = 0;
-        while (!live(*rt, "UI/Success") && frames < 60 * 120) {
-            if (!player.beforeFrame(kDt)) return state.SkipWithError(player.error().c_str());
-            rt->frame(kDt);
-            ++frames;
-        }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        gameSeconds += double(frames) * kDt;
-        state.PauseTiming();
-        bool won = live(*rt, "UI/Success");
-        rt.reset();
-        state.ResumeTiming();
-        if (!won) return state.SkipWithError("the level was not won");
-    }
-    state.counters["game_s"] = gameSeconds / double(state.iterations());
-    state.counters["speed_up"] = gameSeconds / wallSeconds;
+    wholeLevel(state, scene, winScript(scene));
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(15, 17)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,8 @@
 //                       speed_up is game time over wall time.
 //   The fixed mover workload other engines are measured on is bench/bench_workload.cpp.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <stdlib.h>
 
 #include <array>
@@ -39,41 +41,7 @@ using namespace swim;
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-const std::string kSource = SWIM_SOURCE_DIR;
-
-struct Folder {
-    std::string path;
-    explicit Folder(benchmark::State& state) {
-        path = (std::filesystem::temp_directory_path() / "swim_bench_race_XXXXXX").string();
-        if (::mkdtemp(path.data()) == nullptr) {
-            state.SkipWithError("cannot make a temp folder");
-            path.clear();
-        }
-    }
-    ~Folder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
-std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, const std::string& manifest, long* logLines,
-                                       std::string& error) {
-    app::RunnerOptions options;
-    options.headless = true;
-    options.scene = scene;
-    options.store = folder.file("settings.txt");
-    options.ads = app::AdsMode::None;
-    options.manifest = manifest;
-    return app::startGame(
-        options, [logLines](const std::string&) { ++*logLines; }, error);
-}
-
-bool live(engine::Runtime& rt, const char* path) {
-    SceneObject* o = rt.scene()->find(path);
-    return o && o->activeInTree();
-}
+using namespace swim::bench;
 
 // ---- a frame mid-race ----
 
@@ -184,36 +152,7 @@ void BM_WholeLevel(benchmark::State& state) {
     const int level = int(state.range(0));
     char name[64];
     std::snprintf(name, sizeof name, "/assets/levels/level_%02d_win.input", level);
-    app::InputScriptResult script = app::loadInputScript(kSource + name);
-    if (!script.ok()) return state.SkipWithError(script.error.c_str());
-    Folder folder(state);
-    if (folder.path.empty()) return;
-    double gameSeconds = 0, wallSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        long logLines = 0;
-        std::string error;
-        auto rt = start(folder, level + 2, "", &logLines, error);
-        if (!rt) return state.SkipWithError(("start failed: " + error).c_str());
-        app::InputPlayer player(script.commands, *rt, name);
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        long frames = 0;
-        while (!live(*rt, "UI/Success") && frames < 60 * 120) {
-            if (!player.beforeFrame(kDt)) return state.SkipWithError(player.error().c_str());
-            rt->frame(kDt);
-            ++frames;
-        }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        gameSeconds += double(frames) * kDt;
-        state.PauseTiming();
-        bool won = live(*rt, "UI/Success");
-        rt.reset();
-        state.ResumeTiming();
-        if (!won) return state.SkipWithError("the level was not won");
-    }
-    state.counters["game_s"] = gameSeconds / double(state.iterations());
-    state.counters["speed_up"] = gameSeconds / wallSeconds;
+    wholeLevel(state, level + 2, kSource + name);
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
