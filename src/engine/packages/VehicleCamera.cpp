@@ -1,6 +1,7 @@
 #include "platform/packages/VehicleCamera.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -30,8 +31,16 @@ FollowCamera::Trail FollowCamera::trail() const {
     Trail t{distance, height, damping};
     // The vehicle's settings: on the target itself or on the nearest object above it that has
     // some (a car's rig holds them for the body the camera watches).
+    // Asked every frame by every follow camera, so the class is matched exactly (no search
+    // through the class tree for each component).
     for (SceneObject* o = target.get(); o; o = o->transform().parent()) {
-        if (auto* s = o->get<VehicleCameraSettings>()) {
+        const VehicleCameraSettings* s = nullptr;
+        for (const auto& c : o->components())
+            if (typeid(*c) == typeid(VehicleCameraSettings) && !c->destroyed()) {
+                s = static_cast<const VehicleCameraSettings*>(c.get());
+                break;
+            }
+        if (s) {
             if (s->enabled()) t = {s->distance, s->height, s->damping};
             break;
         }
