@@ -97,7 +97,7 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
     if (page == "heli") {
         heading = "Controls: helicopter";
         lines =
-            "Drive to the heliport (Up/W gas, Down/S brake, A/D steer, C view), press FLY.\n"
+            "Drive to the heliport (Up/W gas, Down/S brake, A/D steer, C view): FLY appears.\n"
             "Left stick or W/S: climb and descend; A/D: turn.\n"
             "Right stick or the arrows: fly forward, back and sideways.\n"
             "Let go to hover. Come down slowly, level, onto the H pad on the tower.\n"

@@ -162,7 +162,7 @@ TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
     r = run({"--scene", "19", "--ads", "none", "--input", script(19, "win")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(shown(r.dump("racing.json"), "Goal")) << "closed at the start";
-    EXPECT_EQ(r.countStartingWith("[race] the finish is open"), 1);
+    EXPECT_EQ(r.countStartingWith("[gate] Goal shown"), 1);
 }
 
 // The extras follow each other by the next button: the bus level, the race, the helicopter, the

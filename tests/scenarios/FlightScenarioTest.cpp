@@ -85,6 +85,10 @@ TEST_F(Scenario, FlightLevelIsWonByLandingTheHelicopterOnTheTowersPad) {
         EXPECT_EQ(fieldOf(view, "CarRig/Car", "CarController", "camS"), on) << name;
     }
 
+    // FLY appears only once the car has reached the heliport.
+    EXPECT_FALSE(shown(r.dump("view_on.json"), "Swap/Fly")) << "on the road, 3 s in";
+    EXPECT_EQ(r.countStartingWith("[gate] Swap/Fly shown"), 1);
+
     // FLY at the heliport: the helicopter on its take-off ring, the car and its pads gone.
     json parked = r.dump("flying_parked.json");
     expectMode(parked, true);
@@ -162,13 +166,14 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
 // the helicopter's sticks and DRIVE are back and the car's FLY stays away.
 TEST_F(Scenario, FlightPausedInTheAirResumesWithTheHelicoptersControls) {
     fs::path s = write("pause.input",
-                       "at 0.5 tap-button fly.Policecar\n"
-                       "at 1.0 joystick joy1 0 1\n"
-                       "at 3.0 tap-object controllers/pause\n"
-                       "at 3.5 dump paused.json\n"
-                       "at 4.0 tap-button GameDialogs.Btn_Resume\n"
-                       "at 4.5 dump resumed.json\n"
-                       "at 4.6 quit\n");
+                       "at 0.5 key-down w\nat 8.2 key-up w\nat 8.2 key-down s\nat 10.2 key-up s\n"
+                       "at 10.5 tap-button fly.Policecar\n"
+                       "at 11.0 joystick joy1 0 1\n"
+                       "at 13.0 tap-object controllers/pause\n"
+                       "at 13.5 dump paused.json\n"
+                       "at 14.0 tap-button GameDialogs.Btn_Resume\n"
+                       "at 14.5 dump resumed.json\n"
+                       "at 14.6 quit\n");
     Outcome r = run({"--scene", "20", "--ads", "none", "--input", s.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.describe();
@@ -186,26 +191,32 @@ TEST_F(Scenario, FlightPausedInTheAirResumesWithTheHelicoptersControls) {
     EXPECT_FALSE(fieldOf(resumed, "FlightControls/joy1", "FlightStick", "pushed").get<bool>());
 }
 
-// On a phone a finger flies: dragged up on the left stick it climbs, on the right stick it flies
-// forward; the keys of a desktop count for nothing there.
+// On a phone the fingers drive and fly: a finger on GAS takes the car to the heliport, then, dragged
+// up on the left stick it climbs, on the right stick it flies forward; the keys of a desktop count
+// for nothing there.
 TEST_F(Scenario, FlightOnAPhoneTheFingersFlyAndTheKeysDoNot) {
     fs::path s = write("touch.input",
-                       "at 0.5 tap-button fly.Policecar\n"
-                       "at 1.0 key-down w\n"
-                       "at 1.5 dump keys.json\n"
-                       "at 1.5 key-up w\n"
-                       "at 2.0 touch 0 began 115 355\n"
-                       "at 2.05 touch 0 moved 115 290\n"
-                       "at 2.1 touch 0 stationary 115 290\n"
-                       "at 4.0 touch 0 ended 115 290\n"
-                       "at 4.0 dump climbed.json\n"
-                       "at 4.5 touch 1 began 685 355\n"
-                       "at 4.55 touch 1 moved 685 290\n"
-                       "at 4.6 touch 1 stationary 685 290\n"
-                       "at 6.5 dump flown.json\n"
-                       "at 6.6 quit\n");
+                       "at 0.5 touch 2 began 730 400\n"
+                       "at 0.55 touch 2 stationary 730 400\n"
+                       "at 9.0 touch 2 ended 730 400\n"
+                       "at 9.0 dump at_heliport.json\n"
+                       "at 12.5 tap-button fly.Policecar\n"
+                       "at 13.0 key-down w\n"
+                       "at 13.5 dump keys.json\n"
+                       "at 13.5 key-up w\n"
+                       "at 14.0 touch 0 began 115 355\n"
+                       "at 14.05 touch 0 moved 115 290\n"
+                       "at 14.1 touch 0 stationary 115 290\n"
+                       "at 16.0 touch 0 ended 115 290\n"
+                       "at 16.0 dump climbed.json\n"
+                       "at 16.5 touch 1 began 685 355\n"
+                       "at 16.55 touch 1 moved 685 290\n"
+                       "at 16.6 touch 1 stationary 685 290\n"
+                       "at 18.5 dump flown.json\n"
+                       "at 18.6 quit\n");
     Outcome r = run({"--scene", "20", "--platform", "android", "--ads", "none", "--input", s.string()});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shown(r.dump("at_heliport.json"), "Swap/Fly")) << "the finger on GAS drove the car to the heliport";
     EXPECT_NEAR(coord(r.dump("keys.json"), "Heli", 1), 1.05, 0.01) << "W climbs nothing on a phone";
     json climbed = r.dump("climbed.json");
     EXPECT_GT(coord(climbed, "Heli", 1), 5.0);

@@ -1,15 +1,15 @@
-#include "missions/LapGate.hpp"
+#include "missions/ArrivalGate.hpp"
 
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 
 using namespace swim;
 
-void LapGate::describe(ClassBuilder<LapGate>& c) {
-    c.field("opens", &LapGate::opens);
-    c.field("passed", &LapGate::passed);
+void ArrivalGate::describe(ClassBuilder<ArrivalGate>& c) {
+    c.field("opens", &ArrivalGate::opens);
+    c.field("passed", &ArrivalGate::passed);
 }
-SWIM_COMPONENT(LapGate);
+SWIM_COMPONENT(ArrivalGate);
 
 namespace {
 bool partOfPlayer(const SceneObject& o) {
@@ -19,9 +19,9 @@ bool partOfPlayer(const SceneObject& o) {
 }
 }  // namespace
 
-void LapGate::triggerEntered(SceneObject& other) {
+void ArrivalGate::triggerEntered(SceneObject& other) {
     if (passed || !partOfPlayer(other)) return;
     passed = true;
     opens->setActive(true);
-    log("[race] the finish is open");
+    log("[gate] " + opens->path() + " shown");
 }
