@@ -45,24 +45,17 @@ std::string source(const std::string& rel) { return std::string(SWIM_SOURCE_DIR)
 
 // One run of the level up to mid-drive, with the script still playing.
 struct Level {
-    std::string folder;
+    swim::bench::Folder folder;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<app::InputPlayer> player;
     std::string error;
 
-    Level() {
-        folder = (std::filesystem::temp_directory_path() / "swim_bench_bus_XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
+    explicit Level(benchmark::State& state) : folder(state) {
+        if (folder.path.empty()) {
             error = "cannot make a temp folder";
             return;
         }
-        app::RunnerOptions options;
-        options.headless = true;
-        options.scene = 18;
-        options.manifest = source("assets/build.json");
-        options.store = folder + "/settings.txt";
-        options.ads = app::AdsMode::None;
-        rt = app::startGame(options, [](const std::string&) {}, error);
+        rt = swim::bench::start(folder, 18, source("assets/build.json"), nullptr, error);
         if (!rt) return;
         app::InputScriptResult script = app::loadInputScript(source("assets/levels/level_18_win.input"));
         if (!script.error.empty()) {
@@ -83,8 +76,6 @@ struct Level {
     ~Level() {
         player.reset();
         rt.reset();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     }
     void frame() {
         player->beforeFrame(kDt);
@@ -97,7 +88,7 @@ struct Level {
 };
 
 void BM_BusLevelFrame(benchmark::State& state) {
-    auto level = std::make_unique<Level>();
+    auto level = std::make_unique<Level>(state);
     if (!level->rt) {
         state.SkipWithError(level->error.c_str());
         return;
@@ -109,7 +100,7 @@ void BM_BusLevelFrame(benchmark::State& state) {
         if (!level->driving() || level->rt->frameCount() > kMidDrive + 60 * 12) {
             // The bus reached the depot: play the level again up to mid-drive, untimed.
             state.PauseTiming();
-            level = std::make_unique<Level>();
+            level = std::make_unique<Level>(state);
             ++restarts;
             state.ResumeTiming();
             if (!level->rt) {
@@ -274,7 +265,7 @@ struct RawTown {
 };
 
 void BM_BusLevelFrameRawBullet(benchmark::State& state) {
-    Level level;
+    Level level(state);
     if (!level.rt) {
         state.SkipWithError(level.error.c_str());
         return;

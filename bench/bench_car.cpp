@@ -3,8 +3,11 @@
 // gas held and the wheel turned, so that it circles at speed on its four wheels for as long as
 // the benchmark runs.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,23 +25,14 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 struct Drive {
-    std::string folder;
+    swim::bench::Folder folder;
     std::unique_ptr<engine::Runtime> rt;
 
-    Drive(benchmark::State& state, int scene, const char* body) {
-        folder = (std::filesystem::temp_directory_path() / "swim_bench_car_XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
-            state.SkipWithError("cannot make a temp folder");
-            return;
-        }
-        app::RunnerOptions options;
-        options.headless = true;
-        options.scene = scene;
-        options.manifest = std::string(SWIM_SOURCE_DIR) + "/tests/scenes/car_playground_build.json";
-        options.store = folder + "/settings.txt";
-        options.ads = app::AdsMode::None;
+    Drive(benchmark::State& state, int scene, const char* body) : folder(state) {
+        if (folder.path.empty()) return;
         std::string error;
-        rt = app::startGame(options, [](const std::string&) {}, error);
+        rt = swim::bench::start(folder, scene, std::string(SWIM_SOURCE_DIR) + "/tests/scenes/car_playground_build.json",
+                                nullptr, error);
         if (!rt) {
             state.SkipWithError(("start failed: " + error).c_str());
             return;
@@ -51,19 +45,30 @@ struct Drive {
         RigidBody* rb = o ? o->get<RigidBody>() : nullptr;
         if (!rb || rb->velocity().length() < 3.0f) state.SkipWithError("the vehicle is not driving");
     }
-    ~Drive() {
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    ~Drive() { rt.reset(); }
 };
 
+// The circle drifts across the ground and in time runs into the slope, so the
+// drive starts again (untimed) every 20 s of game time: every frame measured is one at speed.
 void runDrive(benchmark::State& state, int scene, const char* body) {
-    Drive d(state, scene, body);
-    if (!d.rt) return;
-    for (auto _ : state) d.rt->frame(kDt);
-    SceneObject* o = d.rt->scene()->find(body);
-    state.counters["speed"] = o ? o->get<RigidBody>()->velocity().length() : 0;
+    auto d = std::make_unique<Drive>(state, scene, body);
+    if (!d->rt) return;
+    long frames = 0;
+    double slowest = 1e9;
+    for (auto _ : state) {
+        d->rt->frame(kDt);
+        if (++frames % 600 == 0) {
+            state.PauseTiming();
+            SceneObject* o = d->rt->scene()->find(body);
+            slowest = std::min(slowest, double(o ? o->get<RigidBody>()->velocity().length() : 0));
+            d = std::make_unique<Drive>(state, scene, body);
+            state.ResumeTiming();
+            if (!d->rt) return;
+        }
+    }
+    SceneObject* o = d->rt->scene()->find(body);
+    slowest = std::min(slowest, double(o ? o->get<RigidBody>()->velocity().length() : 0));
+    state.counters["slowest_speed"] = slowest;  // the slowest of the drives' last frames
 }
 
 void BM_CarFrame(benchmark::State& state) { runDrive(state, 3, "CarRig/Car"); }

@@ -3,6 +3,8 @@
 // flying body's two rays, the landing ray, the follow camera on its settings, the level's timer
 // and HUD, the rotor kept running), for as long as the benchmark runs. Target: at most 60 us.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -24,23 +26,14 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 struct Flying {
-    std::string folder;
+    swim::bench::Folder folder;
     std::unique_ptr<engine::Runtime> rt;
     TimeController* clock = nullptr;
 
-    explicit Flying(benchmark::State& state) {
-        folder = (std::filesystem::temp_directory_path() / "swim_bench_flight_XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
-            state.SkipWithError("cannot make a temp folder");
-            return;
-        }
-        app::RunnerOptions options;
-        options.headless = true;
-        options.scene = 20;
-        options.store = folder + "/settings.txt";
-        options.ads = app::AdsMode::None;
+    explicit Flying(benchmark::State& state) : folder(state) {
+        if (folder.path.empty()) return;
         std::string error;
-        rt = app::startGame(options, [](const std::string&) {}, error);
+        rt = swim::bench::start(folder, 20, "", nullptr, error);
         if (!rt) {
             state.SkipWithError(("start failed: " + error).c_str());
             return;
@@ -66,11 +59,7 @@ struct Flying {
         auto* body = heli->get<flight::FlightBody>();
         if (!body || body->altitude < 5 || body->velocity.length() < 3) state.SkipWithError("the helicopter is not flying");
     }
-    ~Flying() {
-        rt.reset();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-    }
+    ~Flying() { rt.reset(); }
 };
 
 void BM_FlightFrame(benchmark::State& state) {

@@ -8,6 +8,8 @@
 //                               scene and its physics go, the new one gets its bodies and its
 //                               created and enabled hooks
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.hpp"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -25,20 +27,7 @@ namespace {
 
 const std::string kSpine = std::string(SWIM_SOURCE_DIR) + "/tests/scenes/spine_level.json";
 
-struct Folder {
-    std::string path;
-    explicit Folder(benchmark::State& state) {
-        path = (std::filesystem::temp_directory_path() / "swim_bench_load_XXXXXX").string();
-        if (::mkdtemp(path.data()) == nullptr) {
-            state.SkipWithError("cannot make a temp folder");
-            path.clear();
-        }
-    }
-    ~Folder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
+using swim::bench::Folder;
 
 std::unique_ptr<engine::Runtime> bareRuntime() {
     engine::Manifest manifest;
