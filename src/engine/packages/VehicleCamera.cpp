@@ -35,11 +35,13 @@ FollowCamera::Trail FollowCamera::trail() const {
     // through the class tree for each component).
     for (SceneObject* o = target.get(); o; o = o->transform().parent()) {
         const VehicleCameraSettings* s = nullptr;
-        for (const auto& c : o->components())
-            if (typeid(*c) == typeid(VehicleCameraSettings) && !c->destroyed()) {
-                s = static_cast<const VehicleCameraSettings*>(c.get());
+        for (const auto& c : o->components()) {
+            const Component& component = *c;
+            if (typeid(component) == typeid(VehicleCameraSettings) && !component.destroyed()) {
+                s = static_cast<const VehicleCameraSettings*>(&component);
                 break;
             }
+        }
         if (s) {
             if (s->enabled()) t = {s->distance, s->height, s->damping};
             break;
