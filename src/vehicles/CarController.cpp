@@ -124,6 +124,15 @@ void CarController::start() {
     engine.playDelayed(kEngineDelay);
     engineStartsAt_ = game_time::unscaledNow() + kEngineDelay;
     carIdle_audio = engine.refAs<AudioSource>();
+    engineOn_ = true;
+}
+
+// Hiding the car silences its sources; showing it again starts the engine loop at once.
+void CarController::onEnabled() {
+    AudioSource* src = carIdle_audio.get();
+    if (!engineOn_ || !src || src->isPlaying()) return;
+    src->play();
+    engineStartsAt_ = game_time::unscaledNow();
 }
 
 void CarController::placePad(const ObjectRef& pad, float fromRightEdge) {
@@ -380,6 +389,7 @@ void CarController::SetGameOverWithCrash(bool val) { isGameOver = val; }
 void CarController::isGameStarted(bool temp) { isGameStart = temp; }
 
 void CarController::stopAllSounds() {
+    engineOn_ = false;
     if (auto* s = carIdle_audio.get()) s->stop();
 }
 void CarController::SoundStop() { stopAllSounds(); }

@@ -66,6 +66,9 @@ public:
     static void describe(swim::ClassBuilder<CarController>& c);
     void start() override;
     void update() override;
+    // Shown again (the helicopter level's DRIVE, say): the engine hums again, unless a script
+    // silenced it on purpose.
+    void onEnabled() override;
 
     void Default();
     void Pause(bool val);
@@ -102,4 +105,5 @@ private:
 
     swim::RayHit hit;
     double engineStartsAt_ = 0;
+    bool engineOn_ = false;  // started at start-up and not silenced by a script since
 };

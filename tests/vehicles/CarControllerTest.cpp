@@ -174,6 +174,25 @@ TEST(VehiclesCarController, StoredSteerSetsTheDivider) {
     }
 }
 
+// Hidden and shown again (as the helicopter level's swap does), the car hums again at once; silenced
+// by a script, it stays silent when shown again.
+TEST(VehiclesCarController, TheEngineHumsAgainWhenTheCarIsShownAgainUnlessSilenced) {
+    for (bool silenced : {false, true}) {
+        SCOPED_TRACE(silenced ? "silenced first" : "only hidden");
+        CarGame g(Platform::Android);
+        ASSERT_NE(g.car, nullptr);
+        for (int n = 0; n < kEngineFrames && !g.car->engineLoopPlaying(); ++n) g.frames(1);
+        ASSERT_TRUE(g.car->engineLoopPlaying());
+        if (silenced) g.car->SoundStop();
+        g.car->object().setActive(false);
+        g.frames(1);
+        EXPECT_FALSE(g.car->carIdle_audio->isPlaying()) << "hidden, it falls silent";
+        g.car->object().setActive(true);
+        g.frames(1);
+        EXPECT_EQ(g.car->engineLoopPlaying(), !silenced);
+    }
+}
+
 TEST(VehiclesCarController, EnginePitchRisesWhileTheGasIsHeldAndSinksAtTwiceTheRate) {
     CarGame g(Platform::Android);
     ASSERT_NE(g.car, nullptr);
