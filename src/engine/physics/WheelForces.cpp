@@ -165,6 +165,11 @@ void PhysicsWorld::Impl::liftWheelsOf(BodyId body) {
 }
 
 void PhysicsWorld::Impl::driveWheels(float dt) {
+    // The body a wheel holds up and drives: a live dynamic body with colliders of its own.
+    auto drivenBody = [&](const Wheel& w) -> Body* {
+        Body* b = find(w.body);
+        return b && b->enabled && b->kind == BodyKind::Dynamic && !b->hollow() ? b : nullptr;
+    };
     wheelLoads.clear();
     auto loadOf = [&](BodyId id) -> BodyWheels& {
         for (BodyWheels& e : wheelLoads)
@@ -184,8 +189,8 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         Wheel& w = *slot;
         WheelState& st = w.state;
         const WheelDesc& d = w.desc;
-        Body* b = find(w.body);
-        bool usable = b && b->enabled && b->kind == BodyKind::Dynamic && !b->hollow();
+        Body* b = drivenBody(w);
+        bool usable = b != nullptr;
         if (usable && !b->object->isActive()) continue;  // asleep: the last state holds
         st.grounded = false;
         st.sliding = false;
@@ -251,8 +256,8 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         Wheel& w = *slot;
         WheelState& st = w.state;
         const WheelDesc& d = w.desc;
-        Body* b = find(w.body);
-        if (!b || !b->enabled || b->kind != BodyKind::Dynamic || b->hollow()) {
+        Body* b = drivenBody(w);
+        if (!b) {
             // No car to drive: the wheel runs down from the spin it had.
             WheelInput held = w.input;
             w.input.drive = 0;
