@@ -29,7 +29,7 @@
 #include "app/InputScript.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
-#include "missions/CharterScript.hpp"
+#include "missions/PathFollower.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Wheels.hpp"

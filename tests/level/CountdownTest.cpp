@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "level/timedown.hpp"
-#include "level/timedown1.hpp"
-#include "level/timedown2.hpp"
-#include "missions/CharterScript.hpp"
+#include "level/TimeLeftCountdown.hpp"
+#include "level/CarRaceCountdown.hpp"
+#include "level/SwimRaceCountdown.hpp"
+#include "missions/PathFollower.hpp"
 #include "platform/Animation.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"

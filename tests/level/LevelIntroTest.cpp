@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelStart.hpp"
-#include "level/LevelStart1.hpp"
-#include "level/LevelStart2.hpp"
-#include "level/LevelStartrace3.hpp"
+#include "level/BusLevelIntro.hpp"
+#include "level/DrivingLevelIntro.hpp"
+#include "level/TwoJoystickIntro.hpp"
+#include "level/SwimRaceIntro.hpp"
 #include "level/TimeController.hpp"
-#include "level/timedown2.hpp"
-#include "missions/CharterScript.hpp"
+#include "level/SwimRaceCountdown.hpp"
+#include "missions/PathFollower.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
-#include "vehicles/Move.hpp"
+#include "vehicles/GlideToTarget.hpp"
 #include "support/TestGame.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.hpp"
-#include "level/Missions.hpp"
+#include "level/MissionBriefing.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
 #include "support/TestGame.hpp"

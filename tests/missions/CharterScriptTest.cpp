@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "missions/CharterScript.hpp"
-#include "missions/barriarup.hpp"
+#include "missions/PathFollower.hpp"
+#include "missions/SwimmingRace.hpp"
 #include "platform/Animation.hpp"
 #include "platform/SceneObject.hpp"
 #include "support/TestGame.hpp"

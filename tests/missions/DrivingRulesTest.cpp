@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "missions/CharterScript.hpp"
-#include "missions/Disticube.hpp"
-#include "missions/finaldesination.hpp"
-#include "missions/heicalcollision.hpp"
-#include "missions/woodcol.hpp"
+#include "missions/PathFollower.hpp"
+#include "missions/BusCutScene.hpp"
+#include "missions/LevelDestination.hpp"
+#include "missions/CarCollisionRules.hpp"
+#include "missions/WoodenContact.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Handle.hpp"

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "level/timedown1.hpp"
-#include "level/timedown2.hpp"
-#include "missions/CharterScript.hpp"
-#include "missions/barriarup.hpp"
+#include "level/CarRaceCountdown.hpp"
+#include "level/SwimRaceCountdown.hpp"
+#include "missions/PathFollower.hpp"
+#include "missions/SwimmingRace.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"

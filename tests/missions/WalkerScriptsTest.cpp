@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "missions/JoystickEvent5.hpp"
-#include "missions/TargetPod1.hpp"
-#include "missions/heicalcollision.hpp"
-#include "missions/manwalk.hpp"
-#include "missions/targetflow.hpp"
-#include "missions/trollypick.hpp"
+#include "missions/WalkerJoystickListener.hpp"
+#include "missions/PointAtArrow.hpp"
+#include "missions/CarCollisionRules.hpp"
+#include "missions/HelicopterWalk.hpp"
+#include "missions/GroundFollowMarker.hpp"
+#include "missions/SupermarketErrand.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"

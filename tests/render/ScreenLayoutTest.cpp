@@ -32,7 +32,7 @@
 #include "engine/packages/AdsStandIn.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/Renderer.hpp"
-#include "level/Missions.hpp"
+#include "level/MissionBriefing.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"

@@ -19,10 +19,10 @@
 #include "app/RunnerOptions.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
-#include "missions/heicalcollision.hpp"
+#include "missions/CarCollisionRules.hpp"
 #include "platform/Input.hpp"
 #include "platform/SceneObject.hpp"
-#include "vehicles/Rotation.hpp"
+#include "vehicles/SteeringWheel.hpp"
 
 #ifndef SWIM_SOURCE_DIR
 #error "SWIM_SOURCE_DIR must name the repository root"

@@ -3,8 +3,8 @@
 
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
-#include "shell/Mybutton.hpp"
-#include "shell/Utilsss.hpp"
+#include "shell/ButtonHitTest.hpp"
+#include "shell/ScreenUnits.hpp"
 #include "support/TestGame.hpp"
 
 using swim::test_support::TestGame;

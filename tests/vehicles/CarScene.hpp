@@ -15,7 +15,7 @@
 #include "platform/Wheels.hpp"
 #include "support/TestGame.hpp"
 #include "vehicles/CarController.hpp"
-#include "vehicles/Rotation.hpp"
+#include "vehicles/SteeringWheel.hpp"
 
 namespace car_test {
 

@@ -13,7 +13,7 @@
 #include "platform/Time.hpp"
 #include "platform/packages/Flight.hpp"
 #include "support/TestGame.hpp"
-#include "vehicles/Front.hpp"
+#include "vehicles/HelicopterLanding.hpp"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "platform/Ui.hpp"
 #include "support/TestGame.hpp"
 #include "vehicles/CarController.hpp"
-#include "vehicles/Rotation.hpp"
-#include "vehicles/VehicleController.hpp"
-#include "vehicles/excavatormovement.hpp"
-#include "vehicles/excavatorselectionscript.hpp"
+#include "vehicles/SteeringWheel.hpp"
+#include "vehicles/DiggerToDumperHandover.hpp"
+#include "vehicles/ExcavatorDig.hpp"
+#include "vehicles/VehicleShop.hpp"
 
 namespace {
 

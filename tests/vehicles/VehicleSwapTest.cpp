@@ -10,10 +10,10 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
 #include "support/TestGame.hpp"
-#include "vehicles/CameraSwitchScript.hpp"
+#include "vehicles/InteriorCameraButton.hpp"
 #include "vehicles/CarScene.hpp"
-#include "vehicles/fly.hpp"
-#include "vehicles/flyup.hpp"
+#include "vehicles/CarToHelicopterSwap.hpp"
+#include "vehicles/HelicopterToCarSwap.hpp"
 
 namespace {
 

@@ -1,0 +1,106 @@
+#include "level/MissionBriefing.hpp"
+
+#include <stdexcept>
+
+#include "platform/SceneObject.hpp"
+#include "platform/Scenes.hpp"
+
+using namespace swim;
+
+void Missions::describe(ClassBuilder<Missions>& c) {
+    c.field("clip", &Missions::clip);
+    c.field("mission1", &Missions::mission1);
+    c.field("mission2", &Missions::mission2);
+    c.field("l", &Missions::l);
+    c.field("missionLabel", &Missions::missionLabel);
+    c.field("audioSource", &Missions::audioSource);
+    c.field("isMissionTyping", &Missions::isMissionTyping);
+    c.operation("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage));
+    c.operation("missionOne", &Missions::missionOne);
+    c.operation("missionTwo", &Missions::missionTwo);
+    c.sequence("MissionCorutine", &Missions::MissionCorutine);
+    c.sequence("MissionCorutine2", &Missions::MissionCorutine2);
+}
+SWIM_COMPONENT(Missions);
+
+std::string Missions::briefingFor(int sceneIndex) {
+    switch (sceneIndex) {
+        case 3:
+        case 7: return "Jump into pool, and swimmng fast to win.";
+        case 4:
+        case 8:
+        case 11: return "Go to the other side and complete one lap \n and complete race fast.";
+        case 5:
+        case 9:
+        case 13: return "Don't breath fast, and swimm and \n won the race.";
+        case 6:
+        case 10:
+        case 12: return "Our mission is to swimming pool race and complete all the laps first.";
+        case 15:
+            return "Drive car to the restaurant and enter the drive \nthru path, order the pizza, take the hot "
+                   "pizza\n from counter, pay your bill and enjoy hot\n pizza.";
+        case 16: return "Our mission is to deliver three large pizzas to \n street # 7, house # 5.";
+        case 17: return "Go to the restaurant and walk toward the \n highlighted table to order the pizza";
+        default: return "";
+    }
+}
+
+void Missions::start() {
+    std::string briefing = briefingFor(scenes::currentIndex());
+    if (briefing.empty()) return;
+    mission1 = briefing;
+    StartMissionMessage(0.1f, mission1);
+}
+
+void Missions::StartMissionMessage(float showtime, const std::string& str) {
+    stopSequence("MissionCorutine");
+    stopSequence("MissionCorutine2");
+    missionLabel->object().setActive(true);
+    isMissionTyping = false;
+    chainWait_ = showtime;
+    chainText_ = str;
+    startSequence("MissionCorutine");
+}
+
+void Missions::StartMissionMessage() {
+    missionLabel->object().setActive(true);
+    isMissionTyping = false;
+    startSequence("MissionCorutine2");
+}
+
+void Missions::missionOne(std::string st) {
+    if (l < static_cast<int>(st.size())) {
+        missionLabel->text += st[static_cast<size_t>(l)];
+        ++l;
+    } else {
+        isMissionTyping = true;
+    }
+}
+
+void Missions::missionTwo(std::string st) { missionOne(std::move(st)); }
+
+const std::string& Missions::clipOrThrow() const {
+    if (clip.empty()) throw std::runtime_error("field clip: no typing sound set");
+    return clip;
+}
+
+Sequence Missions::MissionCorutine() {
+    if (isMissionTyping) co_return;
+    // Each run keeps its own wait and text; the next run is started with the same ones.
+    float t = chainWait_;
+    std::string str = chainText_;
+    co_await wait(t);
+    audioSource->playOnce(clipOrThrow());
+    missionOne(str);
+    chainWait_ = t;
+    chainText_ = str;
+    startSequence("MissionCorutine");
+}
+
+Sequence Missions::MissionCorutine2() {
+    if (isMissionTyping) co_return;
+    co_await wait(0.1f);
+    audioSource->playOnce(clipOrThrow());
+    missionTwo(mission2);
+    startSequence("MissionCorutine2");
+}

@@ -1,0 +1,4 @@
+#include "missions/CarRaceFinishLine.hpp"
+
+void finishline::describe(swim::ClassBuilder<finishline>& /*c*/) {}
+SWIM_COMPONENT(finishline);

@@ -1,0 +1,201 @@
+#include "missions/SupermarketErrand.hpp"
+
+#include "level/GameDialogs.hpp"
+#include "missions/CarCollisionRules.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Log.hpp"
+#include "platform/Physics.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Scenes.hpp"
+#include "platform/Time.hpp"
+
+using namespace swim;
+
+void trollypick::describe(ClassBuilder<trollypick>& c) {
+    c.field("trollylight", &trollypick::trollylight);
+    c.field("trolly", &trollypick::trolly);
+    c.field("parkingRef", &trollypick::parkingRef);
+    c.field("parkingRefoil", &trollypick::parkingRefoil);
+    c.field("parkingcash", &trollypick::parkingcash);
+    c.field("moveturnjoystick", &trollypick::moveturnjoystick);
+    c.field("fruititem1rank", &trollypick::fruititem1rank);
+    c.field("fruititem2rank", &trollypick::fruititem2rank);
+    c.field("oilitem1rank", &trollypick::oilitem1rank);
+    c.field("oilitem2rank", &trollypick::oilitem2rank);
+    c.field("milkitem1rank", &trollypick::milkitem1rank);
+    c.field("milkitem2rank", &trollypick::milkitem2rank);
+    c.field("chocoitem1rank", &trollypick::chocoitem1rank);
+    c.field("chocoitem2rank", &trollypick::chocoitem2rank);
+    c.field("fruititem1trolly", &trollypick::fruititem1trolly);
+    c.field("fruititem2trolly", &trollypick::fruititem2trolly);
+    c.field("oilitem1trolly", &trollypick::oilitem1trolly);
+    c.field("oilitem2trolly", &trollypick::oilitem2trolly);
+    c.field("milkitem1trolly", &trollypick::milkitem1trolly);
+    c.field("milkitem2trolly", &trollypick::milkitem2trolly);
+    c.field("chocoitem1trolly", &trollypick::chocoitem1trolly);
+    c.field("chocoitem2trolly", &trollypick::chocoitem2trolly);
+    c.field("trollycashcponter", &trollypick::trollycashcponter);
+    c.field("cashperson", &trollypick::cashperson);
+    c.field("expenseval", &trollypick::expenseval);
+    c.field("curentbalval", &trollypick::curentbalval);
+    c.field("totalbalval", &trollypick::totalbalval);
+    c.field("lvlbonusval", &trollypick::lvlbonusval);
+    c.field("carcolllide", &trollypick::carcolllide);
+    c.field("trollycarcollide", &trollypick::trollycarcollide);
+    c.field("cararrow", &trollypick::cararrow);
+    c.field("carcamer", &trollypick::carcamer);
+    c.field("cartiltcontroll", &trollypick::cartiltcontroll);
+    c.field("car", &trollypick::car);
+    c.field("person", &trollypick::person);
+    c.field("personarrow", &trollypick::personarrow);
+    c.sequence("fruitpick", &trollypick::fruitpick);
+    c.sequence("oilpick", &trollypick::oilpick);
+    c.sequence("cashcounter1", &trollypick::cashcounter1);
+    c.sequence("lvlcomplete", &trollypick::lvlcomplete);
+    c.sequence("carparkhouse", &trollypick::carparkhouse);
+}
+SWIM_COMPONENT(trollypick);
+
+trollypick::Goods trollypick::goodsFor(int sceneIndex) {
+    switch (sceneIndex) {
+        case 4: return Goods::FruitAndOil;
+        case 5: case 6: case 7: case 9: case 10: case 12: return Goods::MilkAndChoco;
+        default: return Goods::None;
+    }
+}
+
+trollypick::AfterCheckout trollypick::afterCheckout(int sceneIndex) {
+    switch (sceneIndex) {
+        case 4: case 5: case 7: case 9: return AfterCheckout::Receipt;
+        case 6: case 10: case 12: return AfterCheckout::BackToCar;
+        default: return AfterCheckout::Nothing;
+    }
+}
+
+const trollypick::Receipt* trollypick::receiptFor(int sceneIndex) {
+    // The total is the balance of 500 less the expense; fixed texts, nothing stored changes.
+    static const Receipt fruit{"100", "500", "400", "800"};
+    static const Receipt milk{"150", "500", "350", "900"};
+    switch (goodsFor(sceneIndex)) {
+        case Goods::FruitAndOil: return &fruit;
+        case Goods::MilkAndChoco: return &milk;
+        default: return nullptr;
+    }
+}
+
+// Each name is its own test, in this order; a missing reference ends the handling there.
+void trollypick::triggerEntered(SceneObject& other) {
+    const std::string& name = other.name();
+    if (name == "trollylight") {
+        heicalcollision::parkingcounter = 2;
+        trolly = transform().child(0).ref();
+        trollylight->setActive(false);
+        trolly->setActive(true);
+    }
+    if (name == "cubecarcollide") {
+        cararrow->setActive(true);
+        moveturnjoystick->setActive(false);
+        carcamer->setActive(true);
+        cartiltcontroll->setActive(true);
+        car->require<RigidBody>().setKinematic(false);
+        person->setActive(false);
+        personarrow->setActive(false);
+        trollycarcollide->setActive(false);
+    }
+    if (name == "girlpickfruit") {
+        shelfStep(other, parkingRef);
+        startSequence("fruitpick");
+    }
+    if (name == "girlpickoil") {
+        shelfStep(other, parkingRefoil);
+        startSequence("oilpick");
+    }
+    if (name == "trollycashcounter") {
+        shelfStep(other, parkingcash, &trollycashcponter);
+        startSequence("cashcounter1");
+        switch (afterCheckout(scenes::currentIndex())) {
+            case AfterCheckout::Receipt: startSequence("lvlcomplete"); break;
+            case AfterCheckout::BackToCar: startSequence("carparkhouse"); break;
+            case AfterCheckout::Nothing: break;
+        }
+    }
+}
+
+// Takes the joystick, switches the trigger off (and the counter with it, at the checkout) and
+// stands her on the spot at her own height.
+void trollypick::shelfStep(SceneObject& trigger, ObjectRef& spot, ObjectRef* alsoOff) {
+    moveturnjoystick->setActive(false);
+    trigger.setActive(false);
+    if (alsoOff) (*alsoOff)->setActive(false);
+    object().require<Animation>().blendTo("idle", 0.3f);
+    Transform& tr = transform();
+    Transform& at = spot->transform();
+    tr.setPosition({at.position().x, tr.position().y, at.position().z});
+    tr.setRotation(at.rotation());
+}
+
+void trollypick::moveItem(bool firstShelf, int item) {
+    ObjectRef *rank = nullptr, *inTrolley = nullptr;
+    switch (goodsFor(scenes::currentIndex())) {
+        case Goods::FruitAndOil:
+            if (firstShelf) {
+                rank = item == 1 ? &fruititem1rank : &fruititem2rank;
+                inTrolley = item == 1 ? &fruititem1trolly : &fruititem2trolly;
+            } else {
+                rank = item == 1 ? &oilitem1rank : &oilitem2rank;
+                inTrolley = item == 1 ? &oilitem1trolly : &oilitem2trolly;
+            }
+            break;
+        case Goods::MilkAndChoco:
+            if (firstShelf) {
+                rank = item == 1 ? &milkitem1rank : &milkitem2rank;
+                inTrolley = item == 1 ? &milkitem1trolly : &milkitem2trolly;
+            } else {
+                rank = item == 1 ? &chocoitem1rank : &chocoitem2rank;
+                inTrolley = item == 1 ? &chocoitem1trolly : &chocoitem2trolly;
+            }
+            break;
+        case Goods::None: return;
+    }
+    (*rank)->setActive(false);
+    (*inTrolley)->setActive(true);
+}
+
+Sequence trollypick::pick(bool firstShelf) {
+    co_await wait(kPickLead);
+    object().require<Animation>().blendTo("pickitem1", 0.3f);
+    co_await wait(kPickClip);
+    moveItem(firstShelf, 1);
+    co_await wait(kPickAfter);
+    object().require<Animation>().blendTo("pickitem1", 0.3f);
+    co_await wait(kPickClip);
+    moveItem(firstShelf, 2);
+    co_await wait(kPickAfter);
+    moveturnjoystick->setActive(true);
+}
+
+Sequence trollypick::fruitpick() { return pick(true); }
+Sequence trollypick::oilpick() { return pick(false); }
+
+Sequence trollypick::cashcounter1() {
+    co_await wait(kCashierDelay);
+    cashperson->require<Animation>().play("move");
+}
+
+Sequence trollypick::lvlcomplete() {
+    const Receipt* receipt = receiptFor(scenes::currentIndex());
+    if (!receipt) co_return;
+    co_await wait(kReceiptDelay);
+    game_time::setScale(0);
+    scenes::findByTag("MainCamera")->require<GameDialogs>().Dia_Success();
+    expenseval->text = receipt->expense;
+    curentbalval->text = receipt->current;
+    totalbalval->text = receipt->total;
+    lvlbonusval->text = receipt->bonus;
+}
+
+Sequence trollypick::carparkhouse() {
+    co_await wait(kBackToCarDelay);
+    moveturnjoystick->setActive(true);
+    carcolllide->setActive(true);
+}

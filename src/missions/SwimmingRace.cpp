@@ -1,0 +1,185 @@
+#include "missions/SwimmingRace.hpp"
+
+#include <string>
+#include <vector>
+
+#include "level/GameDialogs.hpp"
+#include "level/CarRaceCountdown.hpp"
+#include "level/SwimRaceCountdown.hpp"
+#include "missions/PathFollower.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Log.hpp"
+#include "platform/Physics.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Scenes.hpp"
+
+using namespace swim;
+
+int barriarup::Result = 0;
+
+void barriarup::describe(ClassBuilder<barriarup>& c) {
+    c.field("cam", &barriarup::cam);
+    c.field("joy", &barriarup::joy);
+    c.field("pcam", &barriarup::pcam);
+    c.field("C1", &barriarup::C1);
+    c.field("C2", &barriarup::C2);
+    c.field("C3", &barriarup::C3);
+    c.field("WP", &barriarup::WP);
+    c.field("WP1", &barriarup::WP1);
+    c.field("WP2", &barriarup::WP2);
+    c.field("WP3", &barriarup::WP3);
+    c.field("WP4", &barriarup::WP4);
+    c.field("lapdestination", &barriarup::lapdestination);
+    c.field("lapdestination1", &barriarup::lapdestination1);
+    c.field("finalcube", &barriarup::finalcube);
+    c.field("Text1", &barriarup::Text1);
+    c.field("Text2", &barriarup::Text2);
+    c.field("Text3", &barriarup::Text3);
+    c.field("Text4", &barriarup::Text4);
+    c.field("Lap", &barriarup::Lap);
+    c.field("LapText", &barriarup::LapText);
+    c.sequence("levelon", &barriarup::levelon);
+    c.sequence("levelup", &barriarup::levelup);
+    c.sequence("levelFail", &barriarup::levelFail);
+    c.staticField("Result", &Result, 0);
+}
+SWIM_COMPONENT(barriarup);
+
+barriarup::Outcome barriarup::outcomeFor(int sceneIndex, int finished) {
+    // The highest finish count that still wins: three levels each allow third, second, first place.
+    int lastWinning;
+    if (sceneIndex >= 3 && sceneIndex <= 5)
+        lastWinning = 2;
+    else if (sceneIndex >= 6 && sceneIndex <= 8)
+        lastWinning = 1;
+    else if (sceneIndex >= 9 && sceneIndex <= 11)
+        lastWinning = 0;
+    else
+        return Outcome::None;
+    if (finished < 0) return Outcome::None;  // the counter only grows from 0
+    return finished <= lastWinning ? Outcome::Success : Outcome::Failure;
+}
+
+const char* const* barriarup::standingsFor(int finished) {
+    static const char* const boards[4][4] = {
+        {"P l a y e r", "M a x", "C e i l", "B u d"},
+        {"M a x", "P l a y e r", "C e i l", "B u d"},
+        {"C e i l", "B u d", "M a x", "P l a y e r"},
+        {"B u d", "M a x", "C e i l", "P l a y e r"},
+    };
+    if (finished < 0 || finished > 3) return nullptr;
+    return boards[finished];
+}
+
+std::array<std::string, 4> barriarup::finishedBoard(int finished) {
+    std::array<std::string, 4> out;
+    const char* const* board = standingsFor(finished);
+    if (!board) return out;
+    const std::string player = "P l a y e r";
+    std::vector<std::string> others;
+    for (int i = 0; i < 4; ++i)
+        if (board[i] != player) others.push_back(board[i]);
+    size_t next = 0;
+    for (int place = 0; place < 4; ++place) out[static_cast<size_t>(place)] = place == finished ? player : others[next++];
+    return out;
+}
+
+void barriarup::start() {
+    Result = 0;
+    finished_ = false;
+}
+
+void barriarup::update() {
+    LapText->text = " " + std::to_string(Lap);
+    if (finished_) {
+        // The player's place was settled at the wall; opponents coming in later do not move it.
+        if (!finalBoard_[0].empty()) {
+            Text1->text = finalBoard_[0];
+            Text2->text = finalBoard_[1];
+            Text3->text = finalBoard_[2];
+            Text4->text = finalBoard_[3];
+        }
+        return;
+    }
+    if (const char* const* board = standingsFor(Result)) {
+        Text1->text = board[0];
+        Text2->text = board[1];
+        Text3->text = board[2];
+        Text4->text = board[3];
+    }
+}
+
+void barriarup::triggerEntered(SceneObject& other) {
+    // Every case whose tag matches applies, in this order.
+    if (other.hasTag("helidesti")) reachFinish();
+    if (other.hasTag("suface")) cam->require<GameDialogs>().Dia_Failed();
+    if (other.hasTag("start")) object().require<timedown1>().setEnabled(false);
+    if (other.hasTag("pool")) landInPool();
+    if (other.hasTag("Lapdesti1")) {
+        ++Lap;
+        lapdestination1->setActive(false);
+        lapdestination->setActive(true);
+    }
+    if (other.hasTag("Lapdesti")) {
+        ++Lap;
+        lapdestination->setActive(false);
+        finalcube->setActive(true);
+    }
+}
+
+void barriarup::reachFinish() {
+    ++Lap;
+    log("com");
+    // The first touch of the wall settles the place; a second one changes nothing on the board.
+    if (!finished_) {
+        finished_ = true;
+        finalBoard_ = finishedBoard(Result);
+    }
+    object().require<RigidBody>().setKinematic(true);
+    object().require<Animator>().play("swimedge");
+    cam->require<Camera>().setEnabled(true);
+    setClassStatic("SmoothFollow.changecam1", false);  // the race camera follows no more
+    pcam->setActive(false);
+    joy->setActive(false);
+    switch (outcomeFor(scenes::currentIndex(), Result)) {
+        case Outcome::Success: startSequence("levelup"); break;
+        case Outcome::Failure: startSequence("levelFail"); break;
+        case Outcome::None: break;
+    }
+}
+
+void barriarup::landInPool() {
+    startSequence("levelon");
+    joy->setActive(true);
+    object().require<timedown2>().setEnabled(false);
+    C1->require<CharterScript>().setEnabled(true);
+    C2->require<CharterScript>().setEnabled(true);
+    C3->require<CharterScript>().setEnabled(true);
+    WP->setActive(true);
+}
+
+Sequence barriarup::levelon() {
+    co_await wait(1);
+    pcam->setActive(true);
+    cam->require<Camera>().setEnabled(false);
+    WP1->setActive(true);
+    WP2->setActive(true);
+    WP3->setActive(true);
+    WP4->setActive(true);
+    object().require<Animator>().play("swimming");
+    C1->require<Animator>().play("swimming");
+    C2->require<Animator>().play("swimming");
+    C3->require<Animator>().play("swimming");
+}
+
+Sequence barriarup::levelup() {
+    co_await wait(3);
+    cam->require<GameDialogs>().Dia_Success();
+}
+
+Sequence barriarup::levelFail() {
+    co_await wait(3);
+    cam->require<GameDialogs>().Dia_Failed();
+    log("kill");
+}

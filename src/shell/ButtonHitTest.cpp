@@ -1,0 +1,30 @@
+#include "shell/ButtonHitTest.hpp"
+
+#include "platform/Input.hpp"
+#include "platform/SceneObject.hpp"
+
+using namespace swim;
+
+std::unique_ptr<Mybutton> Mybutton::mybutton;
+
+void Mybutton::describe(ClassBuilder<Mybutton>& c) {
+    c.staticValue(
+        "mybutton", [] { mybutton.reset(); }, [] { return StaticValue(std::string(mybutton ? "set" : "none")); });
+}
+SWIM_COMPONENT(Mybutton);
+
+// The latest Mybutton object to start makes a fresh shared instance.
+void Mybutton::start() { mybutton = std::make_unique<Mybutton>(); }
+
+bool Mybutton::HitChecker(SceneObject& button) {
+    Camera* main = Camera::main();
+    if (!main) throw MissingReference(nullptr, "the scene has no main camera");
+    return HitChecker(button, *main);
+}
+
+bool Mybutton::HitChecker(SceneObject& button, Camera& hcamera) {
+    if (!mybutton) throw MissingReference(nullptr, "no Mybutton object has started in this scene");
+    mybutton->ray = hcamera.rayThroughScreenPoint(input::pointerPosition());
+    if (!physics::raycast(mybutton->ray, mybutton->hit)) return false;
+    return mybutton->hit.object == &button;
+}

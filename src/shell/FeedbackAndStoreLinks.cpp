@@ -1,0 +1,38 @@
+#include "shell/FeedbackAndStoreLinks.hpp"
+
+#include "platform/Device.hpp"
+#include "platform/Scenes.hpp"
+#include "platform/UrlText.hpp"
+#include "platform/packages/AndroidBridge.hpp"
+#include "shell/BuildIdentifiers.hpp"
+
+using namespace swim;
+
+std::string AdNetwork::EMAIL_SUBJECT() { return AdNetworkID_Android::ids().APP_NAME; }
+std::string AdNetwork::EMAIL_ID() { return build::setting("feedbackEmail"); }
+
+void AdNetwork::describe(ClassBuilder<AdNetwork>& c) {
+    c.operation("rateUsLink", &AdNetwork::rateUsLink);
+}
+SWIM_COMPONENT(AdNetwork);
+
+void AdNetwork::SendFeedbackMail() {
+    auto ids = AdNetworkID_Android::ids();
+    std::vector<std::string> args = {EMAIL_SUBJECT(), ids.PACKAGE_NAME, ids.EMAIL_VERSION, EMAIL_ID()};
+    if (android::available()) {
+        android::PluginClass plugin(kEmailPlugin);
+        plugin.callStatic("instance").call("sendEmail", args);
+        return;
+    }
+    // No phone plugin here: the desktop's mail program composes the same mail.
+    std::string body = "Package: " + args[1] + "\nVersion: " + args[2] + "\n\n";
+    device::openUrl(url_text::mailtoLink(args[3], args[0], body));
+}
+
+void AdNetwork::moreAppsLink() { device::openUrl(AdNetworkID_Android::ids().MORE_APPS_URL); }
+
+void AdNetwork::rateUsLink() {
+    std::string host = build::setting("storeHost");
+    device::openUrl("https://" + url_text::percentEncode(host) + "/store/apps/details?id=" +
+                    url_text::percentEncode(AdNetworkID_Android::ids().PACKAGE_NAME) + "&hl=en");
+}

@@ -1,0 +1,55 @@
+#include "shell/ScreenAspectFit.hpp"
+
+#include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
+
+using namespace swim;
+
+void MultiResObject::describe(ClassBuilder<MultiResObject>& c) {
+    c.field("MultiresPosition", &MultiResObject::MultiresPosition);
+    c.field("MultiresScale", &MultiResObject::MultiresScale);
+    c.field("camera", &MultiResObject::camera);
+    c.field("DefaultScreenWidth", &MultiResObject::DefaultScreenWidth);
+    c.field("DefaultScreenHeight", &MultiResObject::DefaultScreenHeight);
+    c.field("isBackground", &MultiResObject::isBackground);
+    c.field("maintainAspectRation", &MultiResObject::maintainAspectRation);
+    c.operation("ResizeSpriteToScreen", &MultiResObject::ResizeSpriteToScreen);
+}
+SWIM_COMPONENT(MultiResObject);
+
+void MultiResObject::start() {
+    usedCamera = camera ? camera.get() : Camera::main();
+    if (isBackground) {
+        ResizeSpriteToScreen();
+        return;
+    }
+    float W = static_cast<float>(device::screenWidth());
+    float H = static_cast<float>(device::screenHeight());
+    float W0 = static_cast<float>(DefaultScreenWidth);
+    float H0 = static_cast<float>(DefaultScreenHeight);
+    // f(x) = x * H0 / W0 * W / H, left to right in single precision.
+    auto f = [&](float x) { return x * H0 / W0 * W / H; };
+    Transform& t = transform();
+    if (MultiresScale) {
+        Vec3 s = t.localScale();
+        t.setLocalScale({f(s.x), s.y, s.z});
+    }
+    if (MultiresPosition) {
+        Vec3 p = t.localPosition();
+        t.setLocalPosition({f(p.x), p.y, p.z});
+    }
+}
+
+void MultiResObject::ResizeSpriteToScreen() {
+    auto* sprite = object().get<SpriteRenderer>();
+    if (!sprite) return;
+    if (!usedCamera) usedCamera = camera ? camera.get() : Camera::main();
+    if (!usedCamera) throw MissingReference(nullptr, "the scene has no main camera");
+    Transform& t = transform();
+    t.setLocalScale({1, 1, 1});
+    Vec2 b = sprite->bounds();
+    float V = 2.0f * usedCamera->orthoHalfHeight;
+    float U = V / static_cast<float>(device::screenHeight()) * static_cast<float>(device::screenWidth());
+    t.setLocalScale({U / b.x, V / b.y, 1});
+}

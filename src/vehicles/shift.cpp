@@ -1,9 +1,0 @@
-#include "vehicles/shift.hpp"
-
-using namespace swim;
-
-void shift::describe(ClassBuilder<shift>& c) {
-    c.field("t", &shift::t);
-    c.field("materials", &shift::materials);
-}
-SWIM_COMPONENT(shift);
