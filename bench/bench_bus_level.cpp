@@ -157,7 +157,7 @@ struct RawTown {
             if (under(&o, &bus) && o.get<CarWheel>()) wheelObjects.push_back(&o);
             bool mover = false;
             for (const SceneObject* p = &o; p && !mover; p = p->parent())
-                mover = p->get<CharterScript>() != nullptr && p->get<CharterScript>()->enabled();
+                mover = p->get<PathFollower>() != nullptr && p->get<PathFollower>()->enabled();
             for (const auto& c : o.components()) {
                 auto* box = dynamic_cast<BoxCollider*>(c.get());
                 if (!box || !box->enabled()) continue;

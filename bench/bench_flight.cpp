@@ -42,13 +42,13 @@ struct Flying {
         SceneObject* swap = rt->scene()->find("Swap");
         SceneObject* heli = rt->scene()->find("Heli");
         SceneObject* cam = rt->scene()->find("Main Camera");
-        Component* fly = swap ? swap->getByTypeName("fly") : nullptr;
+        Component* toAir = swap ? swap->getByTypeName("CarToHelicopterSwap") : nullptr;
         clock = cam ? cam->get<TimeController>() : nullptr;
-        if (!fly || !heli || !clock) {
+        if (!toAir || !heli || !clock) {
             state.SkipWithError("scene 20 has no swap buttons, helicopter or level timer");
             return;
         }
-        fly->call("Policecar");
+        toAir->call("Policecar");
         auto& keys = rt->input().raw.keysHeld;
         keys[static_cast<size_t>(input::Key::W)] = true;  // climb
         for (int i = 0; i < 180; ++i) rt->frame(kDt);

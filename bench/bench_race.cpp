@@ -5,7 +5,7 @@
 //                       following their paths with their finish rays, the race camera, the
 //                       standings board. Every kFramesPerRace frames the level is loaded again and
 //                       brought back to the same moment, untimed.
-//   BM_Movers/N         N path-following movers (CharterScript) with their finish rays, in a scene
+//   BM_Movers/N         N path-following movers (PathFollower) with their finish rays, in a scene
 //                       of 100 of them and 300 static boxes; N = 0 is the same scene with every
 //                       mover switched off, the cost of the frame around them.
 //   BM_WholeLevel/N     level N from its first frame to its success dialog, played by its shipped
@@ -53,7 +53,7 @@ constexpr long kFramesPerRace = 480;  // 8 s of swimming, well inside the first 
 bool toMidRace(engine::Runtime& rt) {
     if (!rt.loadSceneNow(kRaceScene)) return false;
     SceneObject* cam = rt.scene()->find("Main Camera");
-    auto* intro = cam ? cam->get<LevelStartrace3>() : nullptr;
+    auto* intro = cam ? cam->get<SwimRaceIntro>() : nullptr;
     if (!intro) return false;
     intro->startSequence("levelStart");  // what a press of the start button starts
     for (int i = 0; i < 600 && !live(rt, "Controls/Joystick"); ++i) rt.frame(kDt);
@@ -109,7 +109,7 @@ std::string moversScene(int enabled) {
         char b[900];
         std::snprintf(b, sizeof b,
                       "{\"name\": \"Mover%d\", \"position\": [%g, 0, %g], \"components\": [{\"type\": \"Animator\"}, "
-                      "{\"type\": \"CharterScript\", \"enabled\": %s, \"speed\": 3, \"pathsGiven\": \"Path%d\", "
+                      "{\"type\": \"PathFollower\", \"enabled\": %s, \"speed\": 3, \"pathsGiven\": \"Path%d\", "
                       "\"frontoffSets\": [0, 0.5, 0]}]},\n"
                       "{\"name\": \"Path%d\", \"children\": [{\"name\": \"A\", \"position\": [%g, 0, %g]}, "
                       "{\"name\": \"B\", \"position\": [%g, 0, %g]}, {\"name\": \"C\", \"position\": [%g, 0, %g]}, "

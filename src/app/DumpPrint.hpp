@@ -4,7 +4,7 @@
 //
 //   scene	3
 //   store.LevelOpen	2
-//   statics.barriarup.Result	1
+//   statics.SwimmingRace.Result	1
 //   audio[0].clip	"typing"
 //   objects[HUD/Timer].active_in_tree	true
 //   objects[HUD/Timer].text	"35 / 50"

@@ -5,45 +5,46 @@
 
 using namespace swim;
 
-bool LevelStart::go = false;
+bool BusLevelIntro::go = false;
 
-void LevelStart::describe(ClassBuilder<LevelStart>& c) {
-    c.field("MD", &LevelStart::MD);
-    c.field("LSB", &LevelStart::LSB);
-    c.field("cam", &LevelStart::cam);
-    c.field("Armyman1", &LevelStart::Armyman1);
-    c.field("Armyman2", &LevelStart::Armyman2);
-    c.field("monst1", &LevelStart::monst1);
-    c.field("monst2", &LevelStart::monst2);
-    c.field("monst3", &LevelStart::monst3);
-    c.field("control", &LevelStart::control);
-    c.field("cam1", &LevelStart::cam1);
-    c.field("Pcam", &LevelStart::Pcam);
-    c.field("destination", &LevelStart::destination);
-    c.field("bus", &LevelStart::bus);
-    c.field("dummybus", &LevelStart::dummybus);
-    c.field("life", &LevelStart::life);
-    c.field("pause", &LevelStart::pause);
-    c.field("timegame", &LevelStart::timegame);
-    c.field("cash", &LevelStart::cash);
-    c.field("kkmh", &LevelStart::kkmh);
-    c.field("rpm", &LevelStart::rpm);
-    c.sequence("levelStart", &LevelStart::levelStart);
+void BusLevelIntro::describe(ClassBuilder<BusLevelIntro>& c) {
+    c.field("MD", &BusLevelIntro::MD);
+    c.field("LSB", &BusLevelIntro::LSB);
+    c.field("cam", &BusLevelIntro::cam);
+    c.field("Armyman1", &BusLevelIntro::Armyman1);
+    c.field("Armyman2", &BusLevelIntro::Armyman2);
+    c.field("monst1", &BusLevelIntro::monst1);
+    c.field("monst2", &BusLevelIntro::monst2);
+    c.field("monst3", &BusLevelIntro::monst3);
+    c.field("control", &BusLevelIntro::control);
+    c.field("cam1", &BusLevelIntro::cam1);
+    c.field("Pcam", &BusLevelIntro::Pcam);
+    c.field("destination", &BusLevelIntro::destination);
+    c.field("bus", &BusLevelIntro::bus);
+    c.field("dummybus", &BusLevelIntro::dummybus);
+    c.field("life", &BusLevelIntro::life);
+    c.field("pause", &BusLevelIntro::pause);
+    c.field("timegame", &BusLevelIntro::timegame);
+    c.field("cash", &BusLevelIntro::cash);
+    c.field("kkmh", &BusLevelIntro::kkmh);
+    c.field("rpm", &BusLevelIntro::rpm);
+    c.sequence("levelStart", &BusLevelIntro::levelStart);
     c.staticField("go", &go, false);
 }
-SWIM_COMPONENT(LevelStart);
+SWIM_COMPONENT(BusLevelIntro);
 
-void LevelStart::update() {
+void BusLevelIntro::update() {
     if (go) {
         // Every frame once pressed, also after the walkers are hidden, and from the first frame
         // of a later load of the level.
-        for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3}) (*walker)->requireByTypeName("Move").setEnabled(true);
+        for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3})
+            (*walker)->requireByTypeName("GlideToTarget").setEnabled(true);
         for (ObjectRef* walker : {&Armyman2, &monst1, &monst2, &monst3}) keepPlaying(*walker, "walk");
     }
     watchStartButton(go);
 }
 
-Sequence LevelStart::levelStart() {
+Sequence BusLevelIntro::levelStart() {
     co_await wait(6);
     monst1->setActive(false);
     co_await wait(4.5f);

@@ -4,7 +4,7 @@
 // player's, the drivable bus replaces the model and the controls, HUD, timer and pause come on.
 #include "level/LevelIntro.hpp"
 
-class LevelStart : public LevelIntro {
+class BusLevelIntro : public LevelIntro {
 public:
     swim::ObjectRef Armyman1;
     swim::ObjectRef Armyman2, monst1, monst2, monst3;
@@ -17,7 +17,7 @@ public:
     swim::ObjectRef life, pause, timegame, cash, kkmh, rpm;
     static bool go;  // the start button was pressed in this program run
 
-    static void describe(swim::ClassBuilder<LevelStart>& c);
+    static void describe(swim::ClassBuilder<BusLevelIntro>& c);
     void update() override;
     swim::Sequence levelStart();
 };

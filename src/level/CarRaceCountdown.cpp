@@ -6,29 +6,29 @@
 
 using namespace swim;
 
-void timedown1::describe(ClassBuilder<timedown1>& c) {
-    c.field("timeLeft", &timedown1::timeLeft);
-    c.field("countdownText", &timedown1::countdownText);
-    c.field("pause", &timedown1::pause);
-    c.field("racecar1", &timedown1::racecar1);
-    c.field("racecar2", &timedown1::racecar2);
-    c.field("racecar3", &timedown1::racecar3);
-    c.field("B1", &timedown1::B1);
-    c.field("B2", &timedown1::B2);
-    c.field("timegame", &timedown1::timegame);
-    c.field("cash", &timedown1::cash);
-    c.field("kkmh", &timedown1::kkmh);
-    c.field("rpm", &timedown1::rpm);
-    c.field("text", &timedown1::text);
-    c.field("control", &timedown1::control);
-    c.sequence("LoseTime", &timedown1::LoseTime);
-    c.sequence("textbar", &timedown1::textbar);
+void CarRaceCountdown::describe(ClassBuilder<CarRaceCountdown>& c) {
+    c.field("timeLeft", &CarRaceCountdown::timeLeft);
+    c.field("countdownText", &CarRaceCountdown::countdownText);
+    c.field("pause", &CarRaceCountdown::pause);
+    c.field("racecar1", &CarRaceCountdown::racecar1);
+    c.field("racecar2", &CarRaceCountdown::racecar2);
+    c.field("racecar3", &CarRaceCountdown::racecar3);
+    c.field("B1", &CarRaceCountdown::B1);
+    c.field("B2", &CarRaceCountdown::B2);
+    c.field("timegame", &CarRaceCountdown::timegame);
+    c.field("cash", &CarRaceCountdown::cash);
+    c.field("kkmh", &CarRaceCountdown::kkmh);
+    c.field("rpm", &CarRaceCountdown::rpm);
+    c.field("text", &CarRaceCountdown::text);
+    c.field("control", &CarRaceCountdown::control);
+    c.sequence("LoseTime", &CarRaceCountdown::LoseTime);
+    c.sequence("textbar", &CarRaceCountdown::textbar);
 }
-SWIM_COMPONENT(timedown1);
+SWIM_COMPONENT(CarRaceCountdown);
 
-void timedown1::start() { startSequence("LoseTime"); }
+void CarRaceCountdown::start() { startSequence("LoseTime"); }
 
-void timedown1::update() {
+void CarRaceCountdown::update() {
     countdownText->text = " " + std::to_string(timeLeft);
     if (timeLeft > 0) return;
 
@@ -49,19 +49,19 @@ void timedown1::update() {
     B1->setActive(true);
     B2->setActive(true);
     // The opponents' movers live in the missions, above the level flow: enabled by class name.
-    racecar1->requireByTypeName("CharterScript").setEnabled(true);
-    racecar2->requireByTypeName("CharterScript").setEnabled(true);
-    racecar3->requireByTypeName("CharterScript").setEnabled(true);
+    racecar1->requireByTypeName("PathFollower").setEnabled(true);
+    racecar2->requireByTypeName("PathFollower").setEnabled(true);
+    racecar3->requireByTypeName("PathFollower").setEnabled(true);
 }
 
-Sequence timedown1::LoseTime() {
+Sequence CarRaceCountdown::LoseTime() {
     for (;;) {
         co_await wait(1);
         --timeLeft;
     }
 }
 
-Sequence timedown1::textbar() {
+Sequence CarRaceCountdown::textbar() {
     co_await wait(1);
     text->setActive(false);
 }

@@ -5,7 +5,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class timedown1 : public swim::Component {
+class CarRaceCountdown : public swim::Component {
 public:
     int timeLeft = 3;
     swim::Ref<swim::UiText> countdownText;
@@ -16,7 +16,7 @@ public:
     swim::ObjectRef text;
     swim::ObjectRef control;
 
-    static void describe(swim::ClassBuilder<timedown1>& c);
+    static void describe(swim::ClassBuilder<CarRaceCountdown>& c);
     void start() override;
     void update() override;
     swim::Sequence LoseTime();

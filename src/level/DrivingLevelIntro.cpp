@@ -5,39 +5,39 @@
 
 using namespace swim;
 
-bool LevelStart1::go = false;
+bool DrivingLevelIntro::go = false;
 
-void LevelStart1::describe(ClassBuilder<LevelStart1>& c) {
-    c.field("MD", &LevelStart1::MD);
-    c.field("LSB", &LevelStart1::LSB);
-    c.field("cam", &LevelStart1::cam);
-    c.field("Pcam", &LevelStart1::Pcam);
-    c.field("control", &LevelStart1::control);
-    c.field("joystick", &LevelStart1::joystick);
-    c.field("life", &LevelStart1::life);
-    c.field("pause", &LevelStart1::pause);
-    c.field("timegame", &LevelStart1::timegame);
-    c.field("cash", &LevelStart1::cash);
-    c.field("kkmh", &LevelStart1::kkmh);
-    c.field("rpm", &LevelStart1::rpm);
-    c.field("B1", &LevelStart1::B1);
-    c.field("B2", &LevelStart1::B2);
-    c.field("racecar1", &LevelStart1::racecar1);
-    c.field("racecar2", &LevelStart1::racecar2);
-    c.field("racecar3", &LevelStart1::racecar3);
-    c.sequence("levelStart", &LevelStart1::levelStart);
+void DrivingLevelIntro::describe(ClassBuilder<DrivingLevelIntro>& c) {
+    c.field("MD", &DrivingLevelIntro::MD);
+    c.field("LSB", &DrivingLevelIntro::LSB);
+    c.field("cam", &DrivingLevelIntro::cam);
+    c.field("Pcam", &DrivingLevelIntro::Pcam);
+    c.field("control", &DrivingLevelIntro::control);
+    c.field("joystick", &DrivingLevelIntro::joystick);
+    c.field("life", &DrivingLevelIntro::life);
+    c.field("pause", &DrivingLevelIntro::pause);
+    c.field("timegame", &DrivingLevelIntro::timegame);
+    c.field("cash", &DrivingLevelIntro::cash);
+    c.field("kkmh", &DrivingLevelIntro::kkmh);
+    c.field("rpm", &DrivingLevelIntro::rpm);
+    c.field("B1", &DrivingLevelIntro::B1);
+    c.field("B2", &DrivingLevelIntro::B2);
+    c.field("racecar1", &DrivingLevelIntro::racecar1);
+    c.field("racecar2", &DrivingLevelIntro::racecar2);
+    c.field("racecar3", &DrivingLevelIntro::racecar3);
+    c.sequence("levelStart", &DrivingLevelIntro::levelStart);
     c.staticField("go", &go, false);
 }
-SWIM_COMPONENT(LevelStart1);
+SWIM_COMPONENT(DrivingLevelIntro);
 
-void LevelStart1::update() { watchStartButton(go); }
+void DrivingLevelIntro::update() { watchStartButton(go); }
 
-Sequence LevelStart1::levelStart() {
+Sequence DrivingLevelIntro::levelStart() {
     co_await wait(0);
     Pcam->setActive(true);
     enableControlImages(control);
     for (ObjectRef* o : {&joystick, &life, &pause, &timegame, &cash, &kkmh, &rpm, &B1, &B2}) (*o)->setActive(true);
-    for (ObjectRef* car : {&racecar1, &racecar2, &racecar3}) (*car)->requireByTypeName("CharterScript").setEnabled(true);
+    for (ObjectRef* car : {&racecar1, &racecar2, &racecar3}) (*car)->requireByTypeName("PathFollower").setEnabled(true);
     enableTimerAndPause();
     log("kill");
 }

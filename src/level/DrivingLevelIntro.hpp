@@ -1,9 +1,10 @@
 #pragma once
-// The car race's intro: one frame after the start button the player camera, controls, joystick
-// and HUD come on, the three opponent cars start along their paths and the level timer runs.
+// A driving level's intro (the pizza drive-thru carries it): one frame after the start button
+// the player camera, controls, joystick and HUD come on, the three cars of `racecar1..3` start
+// along their paths and the level timer runs.
 #include "level/LevelIntro.hpp"
 
-class LevelStart1 : public LevelIntro {
+class DrivingLevelIntro : public LevelIntro {
 public:
     swim::ObjectRef Pcam;
     swim::ObjectRef control;
@@ -13,7 +14,7 @@ public:
     swim::ObjectRef racecar1, racecar2, racecar3;
     static bool go;  // the start button was pressed in this program run
 
-    static void describe(swim::ClassBuilder<LevelStart1>& c);
+    static void describe(swim::ClassBuilder<DrivingLevelIntro>& c);
     void update() override;
     swim::Sequence levelStart();
 };

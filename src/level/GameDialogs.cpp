@@ -58,7 +58,7 @@ static ObjectRef findPauseButton() { return scenes::find("controllers/pause"); }
 
 void GameDialogs::start() {
     game_time::setScale(1);
-    runClassOperation("AdsDemoScript", "RequestInterstitial");  // the shell keeps the ads
+    runClassOperation("AdService", "RequestInterstitial");  // the shell keeps the ads
     btn_Paused = findPauseButton();
     tmcash->text = std::to_string(store::getInt("myCash", 0));
 }
@@ -66,7 +66,7 @@ void GameDialogs::start() {
 void GameDialogs::update() { restartcar = false; }
 
 void GameDialogs::ShowAdd() {
-    runClassOperation("AdsDemoScript", "ShowInterstitial");
+    runClassOperation("AdService", "ShowInterstitial");
     if (btn_Paused) btn_Paused->setActive(false);
 }
 

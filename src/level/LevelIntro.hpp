@@ -1,5 +1,5 @@
 #pragma once
-// What the four level intros share (LevelStart, LevelStart1, LevelStart2, LevelStartrace3): the
+// What the four level intros share (BusLevelIntro, DrivingLevelIntro, TwoJoystickIntro, SwimRaceIntro): the
 // briefing panel shown before the first frame, and the 3D start button that hides it and starts
 // the intro's timed sequence "levelStart". Not a component of its own.
 #include "platform/Camera.hpp"

@@ -7,23 +7,23 @@
 
 using namespace swim;
 
-void Missions::describe(ClassBuilder<Missions>& c) {
-    c.field("clip", &Missions::clip);
-    c.field("mission1", &Missions::mission1);
-    c.field("mission2", &Missions::mission2);
-    c.field("l", &Missions::l);
-    c.field("missionLabel", &Missions::missionLabel);
-    c.field("audioSource", &Missions::audioSource);
-    c.field("isMissionTyping", &Missions::isMissionTyping);
-    c.operation("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage));
-    c.operation("missionOne", &Missions::missionOne);
-    c.operation("missionTwo", &Missions::missionTwo);
-    c.sequence("MissionCorutine", &Missions::MissionCorutine);
-    c.sequence("MissionCorutine2", &Missions::MissionCorutine2);
+void MissionBriefing::describe(ClassBuilder<MissionBriefing>& c) {
+    c.field("clip", &MissionBriefing::clip);
+    c.field("mission1", &MissionBriefing::mission1);
+    c.field("mission2", &MissionBriefing::mission2);
+    c.field("l", &MissionBriefing::l);
+    c.field("missionLabel", &MissionBriefing::missionLabel);
+    c.field("audioSource", &MissionBriefing::audioSource);
+    c.field("isMissionTyping", &MissionBriefing::isMissionTyping);
+    c.operation("StartMissionMessage", static_cast<void (MissionBriefing::*)()>(&MissionBriefing::StartMissionMessage));
+    c.operation("missionOne", &MissionBriefing::missionOne);
+    c.operation("missionTwo", &MissionBriefing::missionTwo);
+    c.sequence("MissionCorutine", &MissionBriefing::MissionCorutine);
+    c.sequence("MissionCorutine2", &MissionBriefing::MissionCorutine2);
 }
-SWIM_COMPONENT(Missions);
+SWIM_COMPONENT(MissionBriefing);
 
-std::string Missions::briefingFor(int sceneIndex) {
+std::string MissionBriefing::briefingFor(int sceneIndex) {
     switch (sceneIndex) {
         case 3:
         case 7: return "Jump into pool, and swimmng fast to win.";
@@ -45,14 +45,14 @@ std::string Missions::briefingFor(int sceneIndex) {
     }
 }
 
-void Missions::start() {
+void MissionBriefing::start() {
     std::string briefing = briefingFor(scenes::currentIndex());
     if (briefing.empty()) return;
     mission1 = briefing;
     StartMissionMessage(0.1f, mission1);
 }
 
-void Missions::StartMissionMessage(float showtime, const std::string& str) {
+void MissionBriefing::StartMissionMessage(float showtime, const std::string& str) {
     stopSequence("MissionCorutine");
     stopSequence("MissionCorutine2");
     missionLabel->object().setActive(true);
@@ -62,13 +62,13 @@ void Missions::StartMissionMessage(float showtime, const std::string& str) {
     startSequence("MissionCorutine");
 }
 
-void Missions::StartMissionMessage() {
+void MissionBriefing::StartMissionMessage() {
     missionLabel->object().setActive(true);
     isMissionTyping = false;
     startSequence("MissionCorutine2");
 }
 
-void Missions::missionOne(std::string st) {
+void MissionBriefing::missionOne(std::string st) {
     if (l < static_cast<int>(st.size())) {
         missionLabel->text += st[static_cast<size_t>(l)];
         ++l;
@@ -77,14 +77,14 @@ void Missions::missionOne(std::string st) {
     }
 }
 
-void Missions::missionTwo(std::string st) { missionOne(std::move(st)); }
+void MissionBriefing::missionTwo(std::string st) { missionOne(std::move(st)); }
 
-const std::string& Missions::clipOrThrow() const {
+const std::string& MissionBriefing::clipOrThrow() const {
     if (clip.empty()) throw std::runtime_error("field clip: no typing sound set");
     return clip;
 }
 
-Sequence Missions::MissionCorutine() {
+Sequence MissionBriefing::MissionCorutine() {
     if (isMissionTyping) co_return;
     // Each run keeps its own wait and text; the next run is started with the same ones.
     float t = chainWait_;
@@ -97,7 +97,7 @@ Sequence Missions::MissionCorutine() {
     startSequence("MissionCorutine");
 }
 
-Sequence Missions::MissionCorutine2() {
+Sequence MissionBriefing::MissionCorutine2() {
     if (isMissionTyping) co_return;
     co_await wait(0.1f);
     audioSource->playOnce(clipOrThrow());

@@ -8,7 +8,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class Missions : public swim::Component {
+class MissionBriefing : public swim::Component {
 public:
     std::string clip;  // the typing sound
     std::string mission1;
@@ -18,7 +18,7 @@ public:
     swim::Ref<swim::AudioSource> audioSource;
     bool isMissionTyping = false;  // true once the text is complete
 
-    static void describe(swim::ClassBuilder<Missions>& c);
+    static void describe(swim::ClassBuilder<MissionBriefing>& c);
     void start() override;
 
     // Types `str` from character l on, waiting `showtime` before each character; stops any

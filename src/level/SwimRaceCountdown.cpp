@@ -7,25 +7,25 @@
 
 using namespace swim;
 
-void timedown2::describe(ClassBuilder<timedown2>& c) {
-    c.field("timeLeft", &timedown2::timeLeft);
-    c.field("countdownText", &timedown2::countdownText);
-    c.field("text", &timedown2::text);
-    c.field("C1", &timedown2::C1);
-    c.field("C2", &timedown2::C2);
-    c.field("C3", &timedown2::C3);
-    c.field("Lap", &timedown2::Lap);
-    c.field("pause", &timedown2::pause);
-    c.field("timegame", &timedown2::timegame);
-    c.field("cash", &timedown2::cash);
-    c.sequence("LoseTime", &timedown2::LoseTime);
-    c.sequence("textbar", &timedown2::textbar);
+void SwimRaceCountdown::describe(ClassBuilder<SwimRaceCountdown>& c) {
+    c.field("timeLeft", &SwimRaceCountdown::timeLeft);
+    c.field("countdownText", &SwimRaceCountdown::countdownText);
+    c.field("text", &SwimRaceCountdown::text);
+    c.field("C1", &SwimRaceCountdown::C1);
+    c.field("C2", &SwimRaceCountdown::C2);
+    c.field("C3", &SwimRaceCountdown::C3);
+    c.field("Lap", &SwimRaceCountdown::Lap);
+    c.field("pause", &SwimRaceCountdown::pause);
+    c.field("timegame", &SwimRaceCountdown::timegame);
+    c.field("cash", &SwimRaceCountdown::cash);
+    c.sequence("LoseTime", &SwimRaceCountdown::LoseTime);
+    c.sequence("textbar", &SwimRaceCountdown::textbar);
 }
-SWIM_COMPONENT(timedown2);
+SWIM_COMPONENT(SwimRaceCountdown);
 
-void timedown2::start() { startSequence("LoseTime"); }
+void SwimRaceCountdown::start() { startSequence("LoseTime"); }
 
-void timedown2::update() {
+void SwimRaceCountdown::update() {
     countdownText->text = " " + std::to_string(timeLeft);
     if (timeLeft > 0) return;
 
@@ -49,14 +49,14 @@ void timedown2::update() {
     cash->setActive(true);
 }
 
-Sequence timedown2::LoseTime() {
+Sequence SwimRaceCountdown::LoseTime() {
     for (;;) {
         co_await wait(1);
         --timeLeft;
     }
 }
 
-Sequence timedown2::textbar() {
+Sequence SwimRaceCountdown::textbar() {
     co_await wait(0.5f);
     text->setActive(false);
 }

@@ -5,7 +5,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class timedown2 : public swim::Component {
+class SwimRaceCountdown : public swim::Component {
 public:
     int timeLeft = 3;
     swim::Ref<swim::UiText> countdownText;
@@ -14,7 +14,7 @@ public:
     swim::ObjectRef Lap;
     swim::ObjectRef pause, timegame, cash;
 
-    static void describe(swim::ClassBuilder<timedown2>& c);
+    static void describe(swim::ClassBuilder<SwimRaceCountdown>& c);
     void start() override;
     void update() override;
     swim::Sequence LoseTime();

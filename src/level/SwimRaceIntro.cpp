@@ -6,22 +6,22 @@
 
 using namespace swim;
 
-bool LevelStartrace3::go = false;
+bool SwimRaceIntro::go = false;
 
-void LevelStartrace3::describe(ClassBuilder<LevelStartrace3>& c) {
-    c.field("MD", &LevelStartrace3::MD);
-    c.field("LSB", &LevelStartrace3::LSB);
-    c.field("cam", &LevelStartrace3::cam);
-    c.field("playercar", &LevelStartrace3::playercar);
-    c.sequence("levelStart", &LevelStartrace3::levelStart);
+void SwimRaceIntro::describe(ClassBuilder<SwimRaceIntro>& c) {
+    c.field("MD", &SwimRaceIntro::MD);
+    c.field("LSB", &SwimRaceIntro::LSB);
+    c.field("cam", &SwimRaceIntro::cam);
+    c.field("playercar", &SwimRaceIntro::playercar);
+    c.sequence("levelStart", &SwimRaceIntro::levelStart);
     c.staticField("go", &go, false);
 }
-SWIM_COMPONENT(LevelStartrace3);
+SWIM_COMPONENT(SwimRaceIntro);
 
-void LevelStartrace3::update() { watchStartButton(go); }
+void SwimRaceIntro::update() { watchStartButton(go); }
 
-Sequence LevelStartrace3::levelStart() {
+Sequence SwimRaceIntro::levelStart() {
     co_await wait(0);
-    playercar->require<timedown2>().setEnabled(true);
+    playercar->require<SwimRaceCountdown>().setEnabled(true);
     log("kill");
 }

@@ -3,12 +3,12 @@
 // countdown begins; the countdown switches on the race HUD itself.
 #include "level/LevelIntro.hpp"
 
-class LevelStartrace3 : public LevelIntro {
+class SwimRaceIntro : public LevelIntro {
 public:
     swim::ObjectRef playercar;  // the player's swimmer, with its countdown disabled
     static bool go;             // the start button was pressed in this program run
 
-    static void describe(swim::ClassBuilder<LevelStartrace3>& c);
+    static void describe(swim::ClassBuilder<SwimRaceIntro>& c);
     void update() override;
     swim::Sequence levelStart();
 };

@@ -4,21 +4,21 @@
 
 using namespace swim;
 
-void timedown::describe(ClassBuilder<timedown>& c) {
-    c.field("timeLeft", &timedown::timeLeft);
-    c.field("countdownText", &timedown::countdownText);
-    c.sequence("LoseTime", &timedown::LoseTime);
+void TimeLeftCountdown::describe(ClassBuilder<TimeLeftCountdown>& c) {
+    c.field("timeLeft", &TimeLeftCountdown::timeLeft);
+    c.field("countdownText", &TimeLeftCountdown::countdownText);
+    c.sequence("LoseTime", &TimeLeftCountdown::LoseTime);
 }
-SWIM_COMPONENT(timedown);
+SWIM_COMPONENT(TimeLeftCountdown);
 
-void timedown::start() { startSequence("LoseTime"); }
+void TimeLeftCountdown::start() { startSequence("LoseTime"); }
 
-void timedown::update() {
+void TimeLeftCountdown::update() {
     countdownText->text = "Time Left = " + std::to_string(timeLeft);
     if (timeLeft <= 0) countdownText->text = "GO!";
 }
 
-Sequence timedown::LoseTime() {
+Sequence TimeLeftCountdown::LoseTime() {
     for (;;) {
         co_await wait(1);
         --timeLeft;

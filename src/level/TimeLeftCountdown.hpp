@@ -4,12 +4,12 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class timedown : public swim::Component {
+class TimeLeftCountdown : public swim::Component {
 public:
     int timeLeft = 10;
     swim::Ref<swim::UiText> countdownText;
 
-    static void describe(swim::ClassBuilder<timedown>& c);
+    static void describe(swim::ClassBuilder<TimeLeftCountdown>& c);
     void start() override;
     void update() override;
     swim::Sequence LoseTime();

@@ -4,7 +4,7 @@
 // come on.
 #include "level/LevelIntro.hpp"
 
-class LevelStart2 : public LevelIntro {
+class TwoJoystickIntro : public LevelIntro {
 public:
     swim::ObjectRef Pcam;
     swim::ObjectRef leftjoy, rightjoy;
@@ -12,7 +12,7 @@ public:
     swim::ObjectRef life, pause, timegame, cash, kkmh, rpm;
     static bool go;  // the start button was pressed in this program run
 
-    static void describe(swim::ClassBuilder<LevelStart2>& c);
+    static void describe(swim::ClassBuilder<TwoJoystickIntro>& c);
     void update() override;
     swim::Sequence levelStart();
 };

@@ -7,24 +7,24 @@
 
 using namespace swim;
 
-void Disticube::describe(ClassBuilder<Disticube>& c) {
-    c.field("Armyman1", &Disticube::Armyman1);
-    c.field("Armyman2", &Disticube::Armyman2);
-    c.field("monst1", &Disticube::monst1);
-    c.field("monst2", &Disticube::monst2);
-    c.field("monst3", &Disticube::monst3);
-    c.field("control", &Disticube::control);
-    c.field("cam", &Disticube::cam);
-    c.field("Pcam", &Disticube::Pcam);
-    c.field("destination", &Disticube::destination);
-    c.field("bus", &Disticube::bus);
-    c.field("dummybus", &Disticube::dummybus);
-    c.field("bar", &Disticube::bar);
-    c.sequence("levelstart", &Disticube::levelstart);
+void BusCutScene::describe(ClassBuilder<BusCutScene>& c) {
+    c.field("Armyman1", &BusCutScene::Armyman1);
+    c.field("Armyman2", &BusCutScene::Armyman2);
+    c.field("monst1", &BusCutScene::monst1);
+    c.field("monst2", &BusCutScene::monst2);
+    c.field("monst3", &BusCutScene::monst3);
+    c.field("control", &BusCutScene::control);
+    c.field("cam", &BusCutScene::cam);
+    c.field("Pcam", &BusCutScene::Pcam);
+    c.field("destination", &BusCutScene::destination);
+    c.field("bus", &BusCutScene::bus);
+    c.field("dummybus", &BusCutScene::dummybus);
+    c.field("bar", &BusCutScene::bar);
+    c.sequence("levelstart", &BusCutScene::levelstart);
 }
-SWIM_COMPONENT(Disticube);
+SWIM_COMPONENT(BusCutScene);
 
-void Disticube::update() {
+void BusCutScene::update() {
     if (!started_) {
         started_ = true;
         startSequence("levelstart");
@@ -37,7 +37,7 @@ void Disticube::update() {
     }
 }
 
-Sequence Disticube::levelstart() {
+Sequence BusCutScene::levelstart() {
     co_await wait(kWaits[0]);
     monst1->setActive(false);
     co_await wait(kWaits[1]);

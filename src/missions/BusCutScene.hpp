@@ -4,7 +4,7 @@
 // cut-scene gives way to the drivable bus and the player camera and controls come on, 17.7 s in.
 #include "platform/Describe.hpp"
 
-class Disticube : public swim::Component {
+class BusCutScene : public swim::Component {
 public:
     swim::ObjectRef Armyman1;
     swim::ObjectRef Armyman2, monst1, monst2, monst3;
@@ -16,7 +16,7 @@ public:
     swim::ObjectRef dummybus;
     swim::ObjectRef bar;
 
-    static void describe(swim::ClassBuilder<Disticube>& c);
+    static void describe(swim::ClassBuilder<BusCutScene>& c);
     void update() override;
     swim::Sequence levelstart();
 

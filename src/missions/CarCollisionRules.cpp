@@ -13,32 +13,32 @@
 
 using namespace swim;
 
-int heicalcollision::parkingcounter = 0;
-int heicalcollision::parkingcounter2 = 0;
+int CarCollisionRules::parkingcounter = 0;
+int CarCollisionRules::parkingcounter2 = 0;
 
-void heicalcollision::describe(ClassBuilder<heicalcollision>& c) {
-    c.field("playerLife", &heicalcollision::playerLife);
-    c.field("lifeCount", &heicalcollision::lifeCount);
-    c.field("isCollided", &heicalcollision::isCollided);
-    c.field("carcamera", &heicalcollision::carcamera);
-    c.field("cartitlecontrolbutton", &heicalcollision::cartitlecontrolbutton);
-    c.field("hummercar1", &heicalcollision::hummercar1);
-    c.field("hummercar2", &heicalcollision::hummercar2);
-    c.field("carfinal1", &heicalcollision::carfinal1);
-    c.field("carfinal2", &heicalcollision::carfinal2);
-    c.field("hummercar1tyres", &heicalcollision::hummercar1tyres);
-    c.field("hummercar2tyres", &heicalcollision::hummercar2tyres);
-    c.field("carfinal1tyres", &heicalcollision::carfinal1tyres);
-    c.field("carfinal2tyres", &heicalcollision::carfinal2tyres);
-    c.field("hummercar1wheels", &heicalcollision::hummercar1wheels);
-    c.field("hummercar2wheels", &heicalcollision::hummercar2wheels);
-    c.field("carfinal1wheels", &heicalcollision::carfinal1wheels);
-    c.field("carfinal2wheels", &heicalcollision::carfinal2wheels);
-    c.sequence("levelFailed", &heicalcollision::levelFailed);
+void CarCollisionRules::describe(ClassBuilder<CarCollisionRules>& c) {
+    c.field("playerLife", &CarCollisionRules::playerLife);
+    c.field("lifeCount", &CarCollisionRules::lifeCount);
+    c.field("isCollided", &CarCollisionRules::isCollided);
+    c.field("carcamera", &CarCollisionRules::carcamera);
+    c.field("cartitlecontrolbutton", &CarCollisionRules::cartitlecontrolbutton);
+    c.field("hummercar1", &CarCollisionRules::hummercar1);
+    c.field("hummercar2", &CarCollisionRules::hummercar2);
+    c.field("carfinal1", &CarCollisionRules::carfinal1);
+    c.field("carfinal2", &CarCollisionRules::carfinal2);
+    c.field("hummercar1tyres", &CarCollisionRules::hummercar1tyres);
+    c.field("hummercar2tyres", &CarCollisionRules::hummercar2tyres);
+    c.field("carfinal1tyres", &CarCollisionRules::carfinal1tyres);
+    c.field("carfinal2tyres", &CarCollisionRules::carfinal2tyres);
+    c.field("hummercar1wheels", &CarCollisionRules::hummercar1wheels);
+    c.field("hummercar2wheels", &CarCollisionRules::hummercar2wheels);
+    c.field("carfinal1wheels", &CarCollisionRules::carfinal1wheels);
+    c.field("carfinal2wheels", &CarCollisionRules::carfinal2wheels);
+    c.sequence("levelFailed", &CarCollisionRules::levelFailed);
     c.staticField("parkingcounter", &parkingcounter, 0);
     c.staticField("parkingcounter2", &parkingcounter2, 0);
 }
-SWIM_COMPONENT(heicalcollision);
+SWIM_COMPONENT(CarCollisionRules);
 
 namespace {
 // Touching these costs nothing: the road, the destination, parking references and hurdle stands.
@@ -50,7 +50,7 @@ bool isHarmless(const SceneObject& touched) {
 
 // Every rule whose condition holds applies, in this order; a missing reference ends the handling
 // of the contact at that rule (the runtime logs it), what was done before stays done.
-void heicalcollision::contactBegan(const Contact& contact) {
+void CarCollisionRules::contactBegan(const Contact& contact) {
     // The touched collider's own object names the part that was touched (a wheel, a bumper, a
     // pedestrian); the touched object is the body it belongs to.
     SceneObject& part = contact.colliderObject ? *contact.colliderObject : *contact.object;
@@ -73,14 +73,14 @@ void heicalcollision::contactBegan(const Contact& contact) {
     if (part.hasTag("civilian")) {
         // The pedestrian falls, stops walking and can be driven through.
         part.require<Animation>().play("death");
-        part.require<CharterScript>().setEnabled(false);
+        part.require<PathFollower>().setEnabled(false);
         part.require<BoxCollider>().setEnabled(false);
         fail();
     }
     if (part.hasTag("water")) fail();
 }
 
-bool heicalcollision::sameScrape(const SceneObject& touched) {
+bool CarCollisionRules::sameScrape(const SceneObject& touched) {
     double now = game_time::now();
     ObjectRef ref = touched.ref();
     uint64_t key = (static_cast<uint64_t>(ref.slot()) << 32) | ref.generation();
@@ -91,7 +91,7 @@ bool heicalcollision::sameScrape(const SceneObject& touched) {
     return same;
 }
 
-void heicalcollision::loseLife(const std::string& colliderName) {
+void CarCollisionRules::loseLife(const std::string& colliderName) {
     log("col.collider.name");
     device::vibrate();
     // An icon index beyond the list is bad scene data: .at() ends the contact with a logged error.
@@ -105,19 +105,19 @@ void heicalcollision::loseLife(const std::string& colliderName) {
     if (colliderName == "cone") log("Bus Takra with Cone");
 }
 
-void heicalcollision::stopVehicle(ObjectRef& vehicle, ObjectRef& tyres, ObjectRef& wheels) {
-    vehicle->require<CharterScript>().setEnabled(false);
+void CarCollisionRules::stopVehicle(ObjectRef& vehicle, ObjectRef& tyres, ObjectRef& wheels) {
+    vehicle->require<PathFollower>().setEnabled(false);
     tyres->setActive(false);
     wheels->setActive(true);
 }
 
-void heicalcollision::fail() {
+void CarCollisionRules::fail() {
     if (failing_) return;
     failing_ = true;
     startSequence("levelFailed");
 }
 
-Sequence heicalcollision::levelFailed() {
+Sequence CarCollisionRules::levelFailed() {
     co_await wait(kFreezeDelay);
     carcamera->setActive(false);
     object().require<RigidBody>().setKinematic(true);

@@ -10,7 +10,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class heicalcollision : public swim::Component {
+class CarCollisionRules : public swim::Component {
 public:
     std::vector<swim::ObjectRef> playerLife;  // element 0 is the icon of the last life
     int lifeCount = 3;
@@ -23,7 +23,7 @@ public:
     // Kept for the parking missions and the target markers; these rules do not use them.
     static int parkingcounter, parkingcounter2;
 
-    static void describe(swim::ClassBuilder<heicalcollision>& c);
+    static void describe(swim::ClassBuilder<CarCollisionRules>& c);
     void contactBegan(const swim::Contact& contact) override;
     swim::Sequence levelFailed();
 

@@ -1,4 +1,4 @@
 #include "missions/CarRaceFinishLine.hpp"
 
-void finishline::describe(swim::ClassBuilder<finishline>& /*c*/) {}
-SWIM_COMPONENT(finishline);
+void CarRaceFinishLine::describe(swim::ClassBuilder<CarRaceFinishLine>& /*c*/) {}
+SWIM_COMPONENT(CarRaceFinishLine);

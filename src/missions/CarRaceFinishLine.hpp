@@ -2,7 +2,7 @@
 // Marks the finish line of the car race; the finish itself is the race's destination volume.
 #include "platform/Describe.hpp"
 
-class finishline : public swim::Component {
+class CarRaceFinishLine : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<finishline>& c);
+    static void describe(swim::ClassBuilder<CarRaceFinishLine>& c);
 };

@@ -11,37 +11,37 @@
 
 using namespace swim;
 
-int maincharacter::count = 0;
+int DeliveryCharacter::count = 0;
 
-void maincharacter::describe(ClassBuilder<maincharacter>& c) {
-    c.field("arrowmen", &maincharacter::arrowmen);
-    c.field("pizzalady", &maincharacter::pizzalady);
-    c.field("menupizaaheading", &maincharacter::menupizaaheading);
-    c.field("canvas", &maincharacter::canvas);
-    c.field("carcamera", &maincharacter::carcamera);
-    c.field("joystick", &maincharacter::joystick);
-    c.field("arrowcar", &maincharacter::arrowcar);
-    c.field("character", &maincharacter::character);
-    c.field("charactersit", &maincharacter::charactersit);
-    c.field("gas", &maincharacter::gas);
-    c.field("brake", &maincharacter::brake);
-    c.field("handbrake", &maincharacter::handbrake);
-    c.field("right", &maincharacter::right);
-    c.field("left", &maincharacter::left);
-    c.field("kkmh", &maincharacter::kkmh);
-    c.field("rpm", &maincharacter::rpm);
-    c.field("carcontrol", &maincharacter::carcontrol);
-    c.sequence("lvlcomplete", &maincharacter::lvlcomplete);
-    c.sequence("lvlcomplete2", &maincharacter::lvlcomplete2);
+void DeliveryCharacter::describe(ClassBuilder<DeliveryCharacter>& c) {
+    c.field("arrowmen", &DeliveryCharacter::arrowmen);
+    c.field("pizzalady", &DeliveryCharacter::pizzalady);
+    c.field("menupizaaheading", &DeliveryCharacter::menupizaaheading);
+    c.field("canvas", &DeliveryCharacter::canvas);
+    c.field("carcamera", &DeliveryCharacter::carcamera);
+    c.field("joystick", &DeliveryCharacter::joystick);
+    c.field("arrowcar", &DeliveryCharacter::arrowcar);
+    c.field("character", &DeliveryCharacter::character);
+    c.field("charactersit", &DeliveryCharacter::charactersit);
+    c.field("gas", &DeliveryCharacter::gas);
+    c.field("brake", &DeliveryCharacter::brake);
+    c.field("handbrake", &DeliveryCharacter::handbrake);
+    c.field("right", &DeliveryCharacter::right);
+    c.field("left", &DeliveryCharacter::left);
+    c.field("kkmh", &DeliveryCharacter::kkmh);
+    c.field("rpm", &DeliveryCharacter::rpm);
+    c.field("carcontrol", &DeliveryCharacter::carcontrol);
+    c.sequence("lvlcomplete", &DeliveryCharacter::lvlcomplete);
+    c.sequence("lvlcomplete2", &DeliveryCharacter::lvlcomplete2);
     c.staticField("count", &count, 0);
 }
-SWIM_COMPONENT(maincharacter);
+SWIM_COMPONENT(DeliveryCharacter);
 
-void maincharacter::start() {
+void DeliveryCharacter::start() {
     count = 0;
 }
 
-void maincharacter::triggerEntered(SceneObject& other) {
+void DeliveryCharacter::triggerEntered(SceneObject& other) {
     const std::string& name = other.name();
     if (name == "Cubecollidecar") board(other);
     if (name == "Parkingpizadelivery" && !delivering_) {
@@ -59,7 +59,7 @@ void maincharacter::triggerEntered(SceneObject& other) {
 }
 
 // The entry box works once: its collider goes before anything else can fail.
-void maincharacter::board(SceneObject& entryBox) {
+void DeliveryCharacter::board(SceneObject& entryBox) {
     count = 1;
     entryBox.require<BoxCollider>().setEnabled(false);
     canvas->setActive(true);
@@ -75,19 +75,19 @@ void maincharacter::board(SceneObject& entryBox) {
     pizzalady->setActive(true);
 }
 
-Sequence maincharacter::lvlcomplete() {
+Sequence DeliveryCharacter::lvlcomplete() {
     menupizaaheading->setActive(false);
     co_await wait(kParkedDelay);
     succeed();
 }
 
-Sequence maincharacter::lvlcomplete2() {
+Sequence DeliveryCharacter::lvlcomplete2() {
     co_await wait(kHandOverDelay);
     succeed();
 }
 
 // A level that has already ended (failed in the meantime, or its time ran out) keeps its dialog.
-void maincharacter::succeed() {
+void DeliveryCharacter::succeed() {
     if (TimeController::isGamePaused || TimeController::isTimeOver) return;
     game_time::setScale(0);
     scenes::findByTag("MainCamera")->require<GameDialogs>().Dia_Success();

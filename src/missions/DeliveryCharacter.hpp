@@ -5,7 +5,7 @@
 // pizza to the customer ("Parkingpizadelivery2") hands it over and succeeds 10.2 s later.
 #include "platform/Describe.hpp"
 
-class maincharacter : public swim::Component {
+class DeliveryCharacter : public swim::Component {
 public:
     // 0 on foot, 1 once in the car; the mission arrow reads it. Reset when the component starts.
     static int count;
@@ -23,7 +23,7 @@ public:
     swim::ObjectRef kkmh, rpm;
     swim::ObjectRef carcontrol;
 
-    static void describe(swim::ClassBuilder<maincharacter>& c);
+    static void describe(swim::ClassBuilder<DeliveryCharacter>& c);
     void start() override;
     void triggerEntered(swim::SceneObject& other) override;
     swim::Sequence lvlcomplete();

@@ -13,22 +13,22 @@
 
 using namespace swim;
 
-bool CollisionDetection::val = false;
+bool DeliveryWalkerContacts::val = false;
 
-void CollisionDetection::describe(ClassBuilder<CollisionDetection>& c) {
-    c.field("controls", &CollisionDetection::controls);
-    c.field("playerCube", &CollisionDetection::playerCube);
-    c.field("tmCash", &CollisionDetection::tmCash);
+void DeliveryWalkerContacts::describe(ClassBuilder<DeliveryWalkerContacts>& c) {
+    c.field("controls", &DeliveryWalkerContacts::controls);
+    c.field("playerCube", &DeliveryWalkerContacts::playerCube);
+    c.field("tmCash", &DeliveryWalkerContacts::tmCash);
     c.staticField("val", &val, false);
 }
-SWIM_COMPONENT(CollisionDetection);
+SWIM_COMPONENT(DeliveryWalkerContacts);
 
-void CollisionDetection::start() {
+void DeliveryWalkerContacts::start() {
     val = false;
     playerCube->setActive(false);
 }
 
-void CollisionDetection::controllerHit(SceneObject& other, Vec3 /*point*/, Vec3 /*normal*/) {
+void DeliveryWalkerContacts::controllerHit(SceneObject& other, Vec3 /*point*/, Vec3 /*normal*/) {
     log(other.name());
     bool destination = other.name() == "destination";
     if (destination) log(other.name());

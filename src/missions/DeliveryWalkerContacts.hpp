@@ -4,7 +4,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class CollisionDetection : public swim::Component {
+class DeliveryWalkerContacts : public swim::Component {
 public:
     static bool val;  // the reward was paid in this level run; reset when the component starts
 
@@ -12,7 +12,7 @@ public:
     swim::ObjectRef playerCube;
     swim::Ref<swim::TextLabel> tmCash;
 
-    static void describe(swim::ClassBuilder<CollisionDetection>& c);
+    static void describe(swim::ClassBuilder<DeliveryWalkerContacts>& c);
     void start() override;
     void controllerHit(swim::SceneObject& other, swim::Vec3 point, swim::Vec3 normal) override;
 

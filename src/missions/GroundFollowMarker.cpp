@@ -4,10 +4,12 @@
 
 using namespace swim;
 
-void targetflow::describe(ClassBuilder<targetflow>& c) { c.field("target", &targetflow::target); }
-SWIM_COMPONENT(targetflow);
+void GroundFollowMarker::describe(ClassBuilder<GroundFollowMarker>& c) {
+    c.field("target", &GroundFollowMarker::target);
+}
+SWIM_COMPONENT(GroundFollowMarker);
 
-void targetflow::update() {
+void GroundFollowMarker::update() {
     Transform& tr = transform();
     Vec3 to = target->transform().position();
     tr.setPosition({to.x, tr.position().y, to.z});

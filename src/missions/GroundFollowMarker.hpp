@@ -3,9 +3,9 @@
 // its target and keeps its own height.
 #include "platform/Describe.hpp"
 
-class targetflow : public swim::Component {
+class GroundFollowMarker : public swim::Component {
 public:
     swim::ObjectRef target;
-    static void describe(swim::ClassBuilder<targetflow>& c);
+    static void describe(swim::ClassBuilder<GroundFollowMarker>& c);
     void update() override;
 };

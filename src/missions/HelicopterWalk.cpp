@@ -7,30 +7,30 @@
 
 using namespace swim;
 
-void manwalk::describe(ClassBuilder<manwalk>& c) {
-    c.field("joy1", &manwalk::joy1);
-    c.field("joy2", &manwalk::joy2);
-    c.field("cam1", &manwalk::cam1);
-    c.field("cam2", &manwalk::cam2);
-    c.field("camera", &manwalk::camera);
-    c.field("Armyboy", &manwalk::Armyboy);
-    c.field("desti1", &manwalk::desti1);
-    c.field("desti2", &manwalk::desti2);
-    c.field("man", &manwalk::man);
-    c.field("dummyman", &manwalk::dummyman);
-    c.field("camcube", &manwalk::camcube);
-    c.field("Arow", &manwalk::Arow);
+void HelicopterWalk::describe(ClassBuilder<HelicopterWalk>& c) {
+    c.field("joy1", &HelicopterWalk::joy1);
+    c.field("joy2", &HelicopterWalk::joy2);
+    c.field("cam1", &HelicopterWalk::cam1);
+    c.field("cam2", &HelicopterWalk::cam2);
+    c.field("camera", &HelicopterWalk::camera);
+    c.field("Armyboy", &HelicopterWalk::Armyboy);
+    c.field("desti1", &HelicopterWalk::desti1);
+    c.field("desti2", &HelicopterWalk::desti2);
+    c.field("man", &HelicopterWalk::man);
+    c.field("dummyman", &HelicopterWalk::dummyman);
+    c.field("camcube", &HelicopterWalk::camcube);
+    c.field("Arow", &HelicopterWalk::Arow);
 }
-SWIM_COMPONENT(manwalk);
+SWIM_COMPONENT(HelicopterWalk);
 
-void manwalk::update() {
+void HelicopterWalk::update() {
     auto& anim = Armyboy->require<Animation>();
     // Asked every frame: a walk already under way keeps its stride.
     if (anim.playing != "walk") anim.play("walk");
 }
 
 // The two tags are tested independently, in this order.
-void manwalk::triggerEntered(SceneObject& other) {
+void HelicopterWalk::triggerEntered(SceneObject& other) {
     if (other.hasTag("pasdoor")) {
         desti1->setActive(false);
         desti2->setActive(true);

@@ -5,7 +5,7 @@
 // scene (`Armyboy`) walks all the while.
 #include "platform/Describe.hpp"
 
-class manwalk : public swim::Component {
+class HelicopterWalk : public swim::Component {
 public:
     swim::ObjectRef joy1, joy2;  // the joysticks of the two phases
     swim::ObjectRef cam1, cam2;  // the cameras of the two phases
@@ -16,7 +16,7 @@ public:
     swim::ObjectRef camcube;        // the second phase's camera target
     swim::ObjectRef Arow;           // the second phase's arrow
 
-    static void describe(swim::ClassBuilder<manwalk>& c);
+    static void describe(swim::ClassBuilder<HelicopterWalk>& c);
     void update() override;
     void triggerEntered(swim::SceneObject& other) override;
 };

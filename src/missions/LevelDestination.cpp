@@ -6,24 +6,24 @@
 
 using namespace swim;
 
-void finaldesination::describe(ClassBuilder<finaldesination>& c) {
-    c.field("Pcam", &finaldesination::Pcam);
-    c.field("cam", &finaldesination::cam);
-    c.field("control", &finaldesination::control);
-    c.field("destination", &finaldesination::destination);
-    c.field("bus", &finaldesination::bus);
-    c.sequence("levelend", &finaldesination::levelend);
+void LevelDestination::describe(ClassBuilder<LevelDestination>& c) {
+    c.field("Pcam", &LevelDestination::Pcam);
+    c.field("cam", &LevelDestination::cam);
+    c.field("control", &LevelDestination::control);
+    c.field("destination", &LevelDestination::destination);
+    c.field("bus", &LevelDestination::bus);
+    c.sequence("levelend", &LevelDestination::levelend);
 }
-SWIM_COMPONENT(finaldesination);
+SWIM_COMPONENT(LevelDestination);
 
 // Any collider counts. Each entry runs its own levelend; the first to finish opens the success
 // dialog, which stops time, so the later ones wait for ever.
-void finaldesination::triggerEntered(SceneObject& /*other*/) {
+void LevelDestination::triggerEntered(SceneObject& /*other*/) {
     startSequence("levelend");
     control->setActive(false);
 }
 
-Sequence finaldesination::levelend() {
+Sequence LevelDestination::levelend() {
     co_await wait(kDialogDelay);
     Pcam->setActive(false);
     destination->setActive(false);

@@ -4,7 +4,7 @@
 // with the dialog).
 #include "platform/Describe.hpp"
 
-class finaldesination : public swim::Component {
+class LevelDestination : public swim::Component {
 public:
     swim::ObjectRef Pcam;
     swim::ObjectRef cam;  // the main camera, with the level's dialogs
@@ -12,7 +12,7 @@ public:
     swim::ObjectRef destination;
     swim::ObjectRef bus;
 
-    static void describe(swim::ClassBuilder<finaldesination>& c);
+    static void describe(swim::ClassBuilder<LevelDestination>& c);
     void triggerEntered(swim::SceneObject& other) override;
     swim::Sequence levelend();
 

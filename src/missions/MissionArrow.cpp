@@ -6,16 +6,16 @@
 
 using namespace swim;
 
-void TargetPod::describe(ClassBuilder<TargetPod>& c) {
-    c.field("car", &TargetPod::car);
-    c.field("menu", &TargetPod::menu);
-    c.field("counter", &TargetPod::counter);
+void MissionArrow::describe(ClassBuilder<MissionArrow>& c) {
+    c.field("car", &MissionArrow::car);
+    c.field("menu", &MissionArrow::menu);
+    c.field("counter", &MissionArrow::counter);
 }
-SWIM_COMPONENT(TargetPod);
+SWIM_COMPONENT(MissionArrow);
 
-void TargetPod::update() {
+void MissionArrow::update() {
     int scene = scenes::currentIndex();
     if (scene < 3 || scene > 17) return;
-    if (maincharacter::count == 0) transform().lookAt(car->transform().position());
-    if (maincharacter::count == 1) transform().lookAt(menu->transform().position());
+    if (DeliveryCharacter::count == 0) transform().lookAt(car->transform().position());
+    if (DeliveryCharacter::count == 1) transform().lookAt(menu->transform().position());
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The mission arrow: in the level scenes it faces the car while the delivery character is on
-// foot and the next goal (`menu`) once the character has boarded (maincharacter's count).
+// foot and the next goal (`menu`) once the character has boarded (DeliveryCharacter's count).
 #include "platform/Describe.hpp"
 
-class TargetPod : public swim::Component {
+class MissionArrow : public swim::Component {
 public:
     swim::ObjectRef car;
     swim::ObjectRef menu;
     swim::ObjectRef counter;  // kept for the parking counters; no rule here turns to it
 
-    static void describe(swim::ClassBuilder<TargetPod>& c);
+    static void describe(swim::ClassBuilder<MissionArrow>& c);
     void update() override;
 };

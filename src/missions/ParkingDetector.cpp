@@ -4,12 +4,12 @@
 
 using namespace swim;
 
-void Detection::describe(ClassBuilder<Detection>& c) {
-    c.field("parking", &Detection::parking);
-    c.field("parkingRef", &Detection::parkingRef);
-    c.field("status", &Detection::status);
+void ParkingDetector::describe(ClassBuilder<ParkingDetector>& c) {
+    c.field("parking", &ParkingDetector::parking);
+    c.field("parkingRef", &ParkingDetector::parkingRef);
+    c.field("status", &ParkingDetector::status);
 }
-SWIM_COMPONENT(Detection);
+SWIM_COMPONENT(ParkingDetector);
 
 namespace {
 // The vehicle is the object with the rigid body: this one, or the nearest one above it when the
@@ -21,7 +21,7 @@ SceneObject& vehicleOf(SceneObject& self) {
 }
 }  // namespace
 
-void Detection::update() {
+void ParkingDetector::update() {
     if (status) return;
     Ray down{transform().position(), transform().up() * -1.0f};
     if (!physics::raycast(down, hit, kRayLength)) return;

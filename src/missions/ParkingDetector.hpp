@@ -8,14 +8,14 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class Detection : public swim::Component {
+class ParkingDetector : public swim::Component {
 public:
     swim::ObjectRef parking;
     swim::ObjectRef parkingRef;
     bool status = false;
     swim::RayHit hit;
 
-    static void describe(swim::ClassBuilder<Detection>& c);
+    static void describe(swim::ClassBuilder<ParkingDetector>& c);
     void update() override;
 
     static constexpr float kRayLength = 20.0f;

@@ -10,18 +10,18 @@
 
 using namespace swim;
 
-void CharterScript::describe(ClassBuilder<CharterScript>& c) {
-    c.field("speed", &CharterScript::speed);
-    c.field("pathsGiven", &CharterScript::pathsGiven);
-    c.field("Targets", &CharterScript::Targets);
-    c.field("counter", &CharterScript::counter);
-    c.field("isComplete", &CharterScript::isComplete);
-    c.field("frontoffSets", &CharterScript::frontoffSets);
-    c.field("isCollideWithPoliceCar", &CharterScript::isCollideWithPoliceCar);
+void PathFollower::describe(ClassBuilder<PathFollower>& c) {
+    c.field("speed", &PathFollower::speed);
+    c.field("pathsGiven", &PathFollower::pathsGiven);
+    c.field("Targets", &PathFollower::Targets);
+    c.field("counter", &PathFollower::counter);
+    c.field("isComplete", &PathFollower::isComplete);
+    c.field("frontoffSets", &PathFollower::frontoffSets);
+    c.field("isCollideWithPoliceCar", &PathFollower::isCollideWithPoliceCar);
 }
-SWIM_COMPONENT(CharterScript);
+SWIM_COMPONENT(PathFollower);
 
-void CharterScript::start() {
+void PathFollower::start() {
     Transform& path = pathsGiven->transform();
     std::vector<ObjectRef> points;
     points.reserve(static_cast<size_t>(path.childCount()));
@@ -30,13 +30,13 @@ void CharterScript::start() {
     counter = 0;
 }
 
-void CharterScript::update() {
+void PathFollower::update() {
     finishRay();
     // The path step runs in this frame also when the finish has just stopped the mover.
     pathStep();
 }
 
-void CharterScript::finishRay() {
+void PathFollower::finishRay() {
     Transform& me = transform();
     Ray ray{me.position() + frontoffSets, me.forward()};
     if (!physics::raycast(ray, hit, kFinishRayLength)) return;
@@ -46,11 +46,11 @@ void CharterScript::finishRay() {
     setEnabled(false);
     auto& animator = object().require<Animator>();
     for (int i = 0; i < 3; ++i) animator.play("swimedge");
-    barriarup::Result += 1;
-    log("value" + std::to_string(barriarup::Result));
+    SwimmingRace::Result += 1;
+    log("value" + std::to_string(SwimmingRace::Result));
 }
 
-void CharterScript::pathStep() {
+void PathFollower::pathStep() {
     if (isCollideWithPoliceCar) return;
     if (Targets.empty()) return;  // a path without waypoints: stand still
     // A counter the scene data set beyond the path ends the step with a logged error.

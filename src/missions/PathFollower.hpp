@@ -10,7 +10,7 @@
 #include "platform/Math.hpp"
 #include "platform/Physics.hpp"
 
-class CharterScript : public swim::Component {
+class PathFollower : public swim::Component {
 public:
     float speed = 0;
     swim::ObjectRef pathsGiven;
@@ -20,7 +20,7 @@ public:
     swim::Vec3 frontoffSets{};
     bool isCollideWithPoliceCar = false;
 
-    static void describe(swim::ClassBuilder<CharterScript>& c);
+    static void describe(swim::ClassBuilder<PathFollower>& c);
     void start() override;
     void update() override;
 

@@ -6,19 +6,19 @@
 
 using namespace swim;
 
-void pizzaboy1::describe(ClassBuilder<pizzaboy1>& c) {
-    c.field("pizzaboyBox", &pizzaboy1::pizzaboyBox);
-    c.field("pizza", &pizzaboy1::pizza);
-    c.field("animationBaba", &pizzaboy1::animationBaba);
-    c.sequence("pizzaboy", &pizzaboy1::pizzaboy);
+void PizzaBoyHandover::describe(ClassBuilder<PizzaBoyHandover>& c) {
+    c.field("pizzaboyBox", &PizzaBoyHandover::pizzaboyBox);
+    c.field("pizza", &PizzaBoyHandover::pizza);
+    c.field("animationBaba", &PizzaBoyHandover::animationBaba);
+    c.sequence("pizzaboy", &PizzaBoyHandover::pizzaboy);
 }
-SWIM_COMPONENT(pizzaboy1);
+SWIM_COMPONENT(PizzaBoyHandover);
 
-void pizzaboy1::start() {
+void PizzaBoyHandover::start() {
     startSequence("pizzaboy");
 }
 
-Sequence pizzaboy1::pizzaboy() {
+Sequence PizzaBoyHandover::pizzaboy() {
     co_await wait(kHandOver);
     pizzaboyBox->setActive(false);
     pizza->setActive(true);

@@ -3,13 +3,13 @@
 // pizza and he plays his hand-over clip "idlebaba"; 10.7 s later he leaves (his object goes).
 #include "platform/Describe.hpp"
 
-class pizzaboy1 : public swim::Component {
+class PizzaBoyHandover : public swim::Component {
 public:
     swim::ObjectRef pizzaboyBox;
     swim::ObjectRef pizza;
     swim::ObjectRef animationBaba;
 
-    static void describe(swim::ClassBuilder<pizzaboy1>& c);
+    static void describe(swim::ClassBuilder<PizzaBoyHandover>& c);
     void start() override;
     swim::Sequence pizzaboy();
 

@@ -9,36 +9,36 @@
 
 using namespace swim;
 
-bool checklistSelect::cashcheck = false;
-int checklistSelect::countsmallpiza = 0;
-int checklistSelect::countMediumpiza = 0;
-int checklistSelect::countlargepiza = 0;
+bool PizzaOrderCounter::cashcheck = false;
+int PizzaOrderCounter::countsmallpiza = 0;
+int PizzaOrderCounter::countMediumpiza = 0;
+int PizzaOrderCounter::countlargepiza = 0;
 
-void checklistSelect::describe(ClassBuilder<checklistSelect>& c) {
-    c.field("cam", &checklistSelect::cam);
-    c.field("cbalance", &checklistSelect::cbalance);
-    c.field("carsedan", &checklistSelect::carsedan);
-    c.field("cameracar", &checklistSelect::cameracar);
-    c.field("canvas", &checklistSelect::canvas);
-    c.field("car", &checklistSelect::car);
-    c.field("gamecontroll", &checklistSelect::gamecontroll);
-    c.field("txtwrongitem", &checklistSelect::txtwrongitem);
-    c.sequence("iskin", &checklistSelect::iskin);
-    c.sequence("rankok", &checklistSelect::rankok);
-    c.sequence("wrongselect", &checklistSelect::wrongselect);
-    c.operation("rankok", &checklistSelect::startRankok);
-    c.operation("wrongselect", &checklistSelect::startWrongselect);
+void PizzaOrderCounter::describe(ClassBuilder<PizzaOrderCounter>& c) {
+    c.field("cam", &PizzaOrderCounter::cam);
+    c.field("cbalance", &PizzaOrderCounter::cbalance);
+    c.field("carsedan", &PizzaOrderCounter::carsedan);
+    c.field("cameracar", &PizzaOrderCounter::cameracar);
+    c.field("canvas", &PizzaOrderCounter::canvas);
+    c.field("car", &PizzaOrderCounter::car);
+    c.field("gamecontroll", &PizzaOrderCounter::gamecontroll);
+    c.field("txtwrongitem", &PizzaOrderCounter::txtwrongitem);
+    c.sequence("iskin", &PizzaOrderCounter::iskin);
+    c.sequence("rankok", &PizzaOrderCounter::rankok);
+    c.sequence("wrongselect", &PizzaOrderCounter::wrongselect);
+    c.operation("rankok", &PizzaOrderCounter::startRankok);
+    c.operation("wrongselect", &PizzaOrderCounter::startWrongselect);
     c.staticField("cashcheck", &cashcheck, false);
     c.staticField("countsmallpiza", &countsmallpiza, 0);
     c.staticField("countMediumpiza", &countMediumpiza, 0);
     c.staticField("countlargepiza", &countlargepiza, 0);
 }
-SWIM_COMPONENT(checklistSelect);
+SWIM_COMPONENT(PizzaOrderCounter);
 
 // The opening: fresh tallies and expenses every time; the budget only the first time in a run
 // of the program. A missing balance label stops the opening before the guard is set, so the
 // budget is written again at the next opening.
-void checklistSelect::start() {
+void PizzaOrderCounter::start() {
     countsmallpiza = countMediumpiza = countlargepiza = 0;
     store::setInt("expns", 0);
     if (cashcheck) return;
@@ -48,7 +48,7 @@ void checklistSelect::start() {
     cashcheck = true;
 }
 
-void checklistSelect::update() {
+void PizzaOrderCounter::update() {
     ray = cam->rayThroughScreenPoint(input::pointerPosition());
     if (!input::pointerWentDown(0)) return;
     if (!physics::raycast(ray, hit)) return;
@@ -64,24 +64,24 @@ void checklistSelect::update() {
     }
 }
 
-Sequence checklistSelect::iskin() {
+Sequence PizzaOrderCounter::iskin() {
     co_await wait(kCarToPhysics);
     carsedan->require<RigidBody>().setKinematic(false);
 }
 
 // Hands the player's car over: shown, moved by physics, driven by its controls and bound by the
 // contact rules (components of the vehicles folder, reached by class name).
-Sequence checklistSelect::rankok() {
+Sequence PizzaOrderCounter::rankok() {
     co_await wait(kHandOver);
     car->setActive(true);
     car->require<RigidBody>().setKinematic(false);
     car->requireByTypeName("CarController").setEnabled(true);
-    car->requireByTypeName("Rotation").setEnabled(true);
-    car->requireByTypeName("heicalcollision").setEnabled(true);
+    car->requireByTypeName("SteeringWheel").setEnabled(true);
+    car->requireByTypeName("CarCollisionRules").setEnabled(true);
     gamecontroll->setActive(true);
 }
 
-Sequence checklistSelect::wrongselect() {
+Sequence PizzaOrderCounter::wrongselect() {
     co_await wait(kWrongNotice);
     txtwrongitem->setActive(false);
 }

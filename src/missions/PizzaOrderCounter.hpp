@@ -11,7 +11,7 @@
 #include "platform/Physics.hpp"
 #include "platform/Ui.hpp"
 
-class checklistSelect : public swim::Component {
+class PizzaOrderCounter : public swim::Component {
 public:
     swim::Ref<swim::Camera> cam;
     swim::Ray ray;
@@ -27,7 +27,7 @@ public:
     static bool cashcheck;  // the opening budget was written in this run of the program
     static int countsmallpiza, countMediumpiza, countlargepiza;
 
-    static void describe(swim::ClassBuilder<checklistSelect>& c);
+    static void describe(swim::ClassBuilder<PizzaOrderCounter>& c);
     void start() override;
     void update() override;
     swim::Sequence iskin();

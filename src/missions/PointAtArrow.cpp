@@ -4,7 +4,7 @@
 
 using namespace swim;
 
-void TargetPod1::describe(ClassBuilder<TargetPod1>& c) { c.field("arrowTarget", &TargetPod1::arrowTarget); }
-SWIM_COMPONENT(TargetPod1);
+void PointAtArrow::describe(ClassBuilder<PointAtArrow>& c) { c.field("arrowTarget", &PointAtArrow::arrowTarget); }
+SWIM_COMPONENT(PointAtArrow);
 
-void TargetPod1::update() { transform().lookAt(arrowTarget->transform().position()); }
+void PointAtArrow::update() { transform().lookAt(arrowTarget->transform().position()); }

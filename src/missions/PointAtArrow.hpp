@@ -3,9 +3,9 @@
 // with the world's up as the up hint.
 #include "platform/Describe.hpp"
 
-class TargetPod1 : public swim::Component {
+class PointAtArrow : public swim::Component {
 public:
     swim::ObjectRef arrowTarget;
-    static void describe(swim::ClassBuilder<TargetPod1>& c);
+    static void describe(swim::ClassBuilder<PointAtArrow>& c);
     void update() override;
 };

@@ -11,52 +11,52 @@
 
 using namespace swim;
 
-void trollypick::describe(ClassBuilder<trollypick>& c) {
-    c.field("trollylight", &trollypick::trollylight);
-    c.field("trolly", &trollypick::trolly);
-    c.field("parkingRef", &trollypick::parkingRef);
-    c.field("parkingRefoil", &trollypick::parkingRefoil);
-    c.field("parkingcash", &trollypick::parkingcash);
-    c.field("moveturnjoystick", &trollypick::moveturnjoystick);
-    c.field("fruititem1rank", &trollypick::fruititem1rank);
-    c.field("fruititem2rank", &trollypick::fruititem2rank);
-    c.field("oilitem1rank", &trollypick::oilitem1rank);
-    c.field("oilitem2rank", &trollypick::oilitem2rank);
-    c.field("milkitem1rank", &trollypick::milkitem1rank);
-    c.field("milkitem2rank", &trollypick::milkitem2rank);
-    c.field("chocoitem1rank", &trollypick::chocoitem1rank);
-    c.field("chocoitem2rank", &trollypick::chocoitem2rank);
-    c.field("fruititem1trolly", &trollypick::fruititem1trolly);
-    c.field("fruititem2trolly", &trollypick::fruititem2trolly);
-    c.field("oilitem1trolly", &trollypick::oilitem1trolly);
-    c.field("oilitem2trolly", &trollypick::oilitem2trolly);
-    c.field("milkitem1trolly", &trollypick::milkitem1trolly);
-    c.field("milkitem2trolly", &trollypick::milkitem2trolly);
-    c.field("chocoitem1trolly", &trollypick::chocoitem1trolly);
-    c.field("chocoitem2trolly", &trollypick::chocoitem2trolly);
-    c.field("trollycashcponter", &trollypick::trollycashcponter);
-    c.field("cashperson", &trollypick::cashperson);
-    c.field("expenseval", &trollypick::expenseval);
-    c.field("curentbalval", &trollypick::curentbalval);
-    c.field("totalbalval", &trollypick::totalbalval);
-    c.field("lvlbonusval", &trollypick::lvlbonusval);
-    c.field("carcolllide", &trollypick::carcolllide);
-    c.field("trollycarcollide", &trollypick::trollycarcollide);
-    c.field("cararrow", &trollypick::cararrow);
-    c.field("carcamer", &trollypick::carcamer);
-    c.field("cartiltcontroll", &trollypick::cartiltcontroll);
-    c.field("car", &trollypick::car);
-    c.field("person", &trollypick::person);
-    c.field("personarrow", &trollypick::personarrow);
-    c.sequence("fruitpick", &trollypick::fruitpick);
-    c.sequence("oilpick", &trollypick::oilpick);
-    c.sequence("cashcounter1", &trollypick::cashcounter1);
-    c.sequence("lvlcomplete", &trollypick::lvlcomplete);
-    c.sequence("carparkhouse", &trollypick::carparkhouse);
+void SupermarketErrand::describe(ClassBuilder<SupermarketErrand>& c) {
+    c.field("trollylight", &SupermarketErrand::trollylight);
+    c.field("trolly", &SupermarketErrand::trolly);
+    c.field("parkingRef", &SupermarketErrand::parkingRef);
+    c.field("parkingRefoil", &SupermarketErrand::parkingRefoil);
+    c.field("parkingcash", &SupermarketErrand::parkingcash);
+    c.field("moveturnjoystick", &SupermarketErrand::moveturnjoystick);
+    c.field("fruititem1rank", &SupermarketErrand::fruititem1rank);
+    c.field("fruititem2rank", &SupermarketErrand::fruititem2rank);
+    c.field("oilitem1rank", &SupermarketErrand::oilitem1rank);
+    c.field("oilitem2rank", &SupermarketErrand::oilitem2rank);
+    c.field("milkitem1rank", &SupermarketErrand::milkitem1rank);
+    c.field("milkitem2rank", &SupermarketErrand::milkitem2rank);
+    c.field("chocoitem1rank", &SupermarketErrand::chocoitem1rank);
+    c.field("chocoitem2rank", &SupermarketErrand::chocoitem2rank);
+    c.field("fruititem1trolly", &SupermarketErrand::fruititem1trolly);
+    c.field("fruititem2trolly", &SupermarketErrand::fruititem2trolly);
+    c.field("oilitem1trolly", &SupermarketErrand::oilitem1trolly);
+    c.field("oilitem2trolly", &SupermarketErrand::oilitem2trolly);
+    c.field("milkitem1trolly", &SupermarketErrand::milkitem1trolly);
+    c.field("milkitem2trolly", &SupermarketErrand::milkitem2trolly);
+    c.field("chocoitem1trolly", &SupermarketErrand::chocoitem1trolly);
+    c.field("chocoitem2trolly", &SupermarketErrand::chocoitem2trolly);
+    c.field("trollycashcponter", &SupermarketErrand::trollycashcponter);
+    c.field("cashperson", &SupermarketErrand::cashperson);
+    c.field("expenseval", &SupermarketErrand::expenseval);
+    c.field("curentbalval", &SupermarketErrand::curentbalval);
+    c.field("totalbalval", &SupermarketErrand::totalbalval);
+    c.field("lvlbonusval", &SupermarketErrand::lvlbonusval);
+    c.field("carcolllide", &SupermarketErrand::carcolllide);
+    c.field("trollycarcollide", &SupermarketErrand::trollycarcollide);
+    c.field("cararrow", &SupermarketErrand::cararrow);
+    c.field("carcamer", &SupermarketErrand::carcamer);
+    c.field("cartiltcontroll", &SupermarketErrand::cartiltcontroll);
+    c.field("car", &SupermarketErrand::car);
+    c.field("person", &SupermarketErrand::person);
+    c.field("personarrow", &SupermarketErrand::personarrow);
+    c.sequence("fruitpick", &SupermarketErrand::fruitpick);
+    c.sequence("oilpick", &SupermarketErrand::oilpick);
+    c.sequence("cashcounter1", &SupermarketErrand::cashcounter1);
+    c.sequence("lvlcomplete", &SupermarketErrand::lvlcomplete);
+    c.sequence("carparkhouse", &SupermarketErrand::carparkhouse);
 }
-SWIM_COMPONENT(trollypick);
+SWIM_COMPONENT(SupermarketErrand);
 
-trollypick::Goods trollypick::goodsFor(int sceneIndex) {
+SupermarketErrand::Goods SupermarketErrand::goodsFor(int sceneIndex) {
     switch (sceneIndex) {
         case 4: return Goods::FruitAndOil;
         case 5: case 6: case 7: case 9: case 10: case 12: return Goods::MilkAndChoco;
@@ -64,7 +64,7 @@ trollypick::Goods trollypick::goodsFor(int sceneIndex) {
     }
 }
 
-trollypick::AfterCheckout trollypick::afterCheckout(int sceneIndex) {
+SupermarketErrand::AfterCheckout SupermarketErrand::afterCheckout(int sceneIndex) {
     switch (sceneIndex) {
         case 4: case 5: case 7: case 9: return AfterCheckout::Receipt;
         case 6: case 10: case 12: return AfterCheckout::BackToCar;
@@ -72,7 +72,7 @@ trollypick::AfterCheckout trollypick::afterCheckout(int sceneIndex) {
     }
 }
 
-const trollypick::Receipt* trollypick::receiptFor(int sceneIndex) {
+const SupermarketErrand::Receipt* SupermarketErrand::receiptFor(int sceneIndex) {
     // The total is the balance of 500 less the expense; fixed texts, nothing stored changes.
     static const Receipt fruit{"100", "500", "400", "800"};
     static const Receipt milk{"150", "500", "350", "900"};
@@ -84,10 +84,10 @@ const trollypick::Receipt* trollypick::receiptFor(int sceneIndex) {
 }
 
 // Each name is its own test, in this order; a missing reference ends the handling there.
-void trollypick::triggerEntered(SceneObject& other) {
+void SupermarketErrand::triggerEntered(SceneObject& other) {
     const std::string& name = other.name();
     if (name == "trollylight") {
-        heicalcollision::parkingcounter = 2;
+        CarCollisionRules::parkingcounter = 2;
         trolly = transform().child(0).ref();
         trollylight->setActive(false);
         trolly->setActive(true);
@@ -123,7 +123,7 @@ void trollypick::triggerEntered(SceneObject& other) {
 
 // Takes the joystick, switches the trigger off (and the counter with it, at the checkout) and
 // stands her on the spot at her own height.
-void trollypick::shelfStep(SceneObject& trigger, ObjectRef& spot, ObjectRef* alsoOff) {
+void SupermarketErrand::shelfStep(SceneObject& trigger, ObjectRef& spot, ObjectRef* alsoOff) {
     moveturnjoystick->setActive(false);
     trigger.setActive(false);
     if (alsoOff) (*alsoOff)->setActive(false);
@@ -134,7 +134,7 @@ void trollypick::shelfStep(SceneObject& trigger, ObjectRef& spot, ObjectRef* als
     tr.setRotation(at.rotation());
 }
 
-void trollypick::moveItem(bool firstShelf, int item) {
+void SupermarketErrand::moveItem(bool firstShelf, int item) {
     ObjectRef *rank = nullptr, *inTrolley = nullptr;
     switch (goodsFor(scenes::currentIndex())) {
         case Goods::FruitAndOil:
@@ -161,7 +161,7 @@ void trollypick::moveItem(bool firstShelf, int item) {
     (*inTrolley)->setActive(true);
 }
 
-Sequence trollypick::pick(bool firstShelf) {
+Sequence SupermarketErrand::pick(bool firstShelf) {
     co_await wait(kPickLead);
     object().require<Animation>().blendTo("pickitem1", 0.3f);
     co_await wait(kPickClip);
@@ -174,15 +174,15 @@ Sequence trollypick::pick(bool firstShelf) {
     moveturnjoystick->setActive(true);
 }
 
-Sequence trollypick::fruitpick() { return pick(true); }
-Sequence trollypick::oilpick() { return pick(false); }
+Sequence SupermarketErrand::fruitpick() { return pick(true); }
+Sequence SupermarketErrand::oilpick() { return pick(false); }
 
-Sequence trollypick::cashcounter1() {
+Sequence SupermarketErrand::cashcounter1() {
     co_await wait(kCashierDelay);
     cashperson->require<Animation>().play("move");
 }
 
-Sequence trollypick::lvlcomplete() {
+Sequence SupermarketErrand::lvlcomplete() {
     const Receipt* receipt = receiptFor(scenes::currentIndex());
     if (!receipt) co_return;
     co_await wait(kReceiptDelay);
@@ -194,7 +194,7 @@ Sequence trollypick::lvlcomplete() {
     lvlbonusval->text = receipt->bonus;
 }
 
-Sequence trollypick::carparkhouse() {
+Sequence SupermarketErrand::carparkhouse() {
     co_await wait(kBackToCarDelay);
     moveturnjoystick->setActive(true);
     carcolllide->setActive(true);

@@ -10,7 +10,7 @@
 #include "platform/Sequence.hpp"
 #include "platform/Ui.hpp"
 
-class trollypick : public swim::Component {
+class SupermarketErrand : public swim::Component {
 public:
     swim::ObjectRef trollylight;  // the trolley standing at the entrance; off once taken
     swim::ObjectRef trolly;       // the trolley she holds: her first child, set when taken
@@ -28,7 +28,7 @@ public:
     swim::ObjectRef car;  // its rigid body is kinematic until she gets in
     swim::ObjectRef person, personarrow;
 
-    static void describe(swim::ClassBuilder<trollypick>& c);
+    static void describe(swim::ClassBuilder<SupermarketErrand>& c);
     void triggerEntered(swim::SceneObject& other) override;
 
     swim::Sequence fruitpick();

@@ -8,15 +8,15 @@
 #include "platform/Describe.hpp"
 #include "platform/packages/Joystick.hpp"
 
-class JoystickEvent : public swim::Component {
+class SwimmerJoystickListener : public swim::Component {
 public:
     swim::ObjectRef selectPizzaBoy;
     swim::ObjectRef water, WP, WP1, WP2, WP3;
 
-    static void describe(swim::ClassBuilder<JoystickEvent>& c);
+    static void describe(swim::ClassBuilder<SwimmerJoystickListener>& c);
     void onEnabled() override;
     void onDisabled() override;
-    ~JoystickEvent() override;
+    ~SwimmerJoystickListener() override;
 
     void On_JoystickMove(const swim::joystick::MoveEvent& move);
     void On_JoystickMoveEnd(const std::string& name);

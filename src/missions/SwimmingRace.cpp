@@ -16,37 +16,37 @@
 
 using namespace swim;
 
-int barriarup::Result = 0;
+int SwimmingRace::Result = 0;
 
-void barriarup::describe(ClassBuilder<barriarup>& c) {
-    c.field("cam", &barriarup::cam);
-    c.field("joy", &barriarup::joy);
-    c.field("pcam", &barriarup::pcam);
-    c.field("C1", &barriarup::C1);
-    c.field("C2", &barriarup::C2);
-    c.field("C3", &barriarup::C3);
-    c.field("WP", &barriarup::WP);
-    c.field("WP1", &barriarup::WP1);
-    c.field("WP2", &barriarup::WP2);
-    c.field("WP3", &barriarup::WP3);
-    c.field("WP4", &barriarup::WP4);
-    c.field("lapdestination", &barriarup::lapdestination);
-    c.field("lapdestination1", &barriarup::lapdestination1);
-    c.field("finalcube", &barriarup::finalcube);
-    c.field("Text1", &barriarup::Text1);
-    c.field("Text2", &barriarup::Text2);
-    c.field("Text3", &barriarup::Text3);
-    c.field("Text4", &barriarup::Text4);
-    c.field("Lap", &barriarup::Lap);
-    c.field("LapText", &barriarup::LapText);
-    c.sequence("levelon", &barriarup::levelon);
-    c.sequence("levelup", &barriarup::levelup);
-    c.sequence("levelFail", &barriarup::levelFail);
+void SwimmingRace::describe(ClassBuilder<SwimmingRace>& c) {
+    c.field("cam", &SwimmingRace::cam);
+    c.field("joy", &SwimmingRace::joy);
+    c.field("pcam", &SwimmingRace::pcam);
+    c.field("C1", &SwimmingRace::C1);
+    c.field("C2", &SwimmingRace::C2);
+    c.field("C3", &SwimmingRace::C3);
+    c.field("WP", &SwimmingRace::WP);
+    c.field("WP1", &SwimmingRace::WP1);
+    c.field("WP2", &SwimmingRace::WP2);
+    c.field("WP3", &SwimmingRace::WP3);
+    c.field("WP4", &SwimmingRace::WP4);
+    c.field("lapdestination", &SwimmingRace::lapdestination);
+    c.field("lapdestination1", &SwimmingRace::lapdestination1);
+    c.field("finalcube", &SwimmingRace::finalcube);
+    c.field("Text1", &SwimmingRace::Text1);
+    c.field("Text2", &SwimmingRace::Text2);
+    c.field("Text3", &SwimmingRace::Text3);
+    c.field("Text4", &SwimmingRace::Text4);
+    c.field("Lap", &SwimmingRace::Lap);
+    c.field("LapText", &SwimmingRace::LapText);
+    c.sequence("levelon", &SwimmingRace::levelon);
+    c.sequence("levelup", &SwimmingRace::levelup);
+    c.sequence("levelFail", &SwimmingRace::levelFail);
     c.staticField("Result", &Result, 0);
 }
-SWIM_COMPONENT(barriarup);
+SWIM_COMPONENT(SwimmingRace);
 
-barriarup::Outcome barriarup::outcomeFor(int sceneIndex, int finished) {
+SwimmingRace::Outcome SwimmingRace::outcomeFor(int sceneIndex, int finished) {
     // The highest finish count that still wins: three levels each allow third, second, first place.
     int lastWinning;
     if (sceneIndex >= 3 && sceneIndex <= 5)
@@ -61,7 +61,7 @@ barriarup::Outcome barriarup::outcomeFor(int sceneIndex, int finished) {
     return finished <= lastWinning ? Outcome::Success : Outcome::Failure;
 }
 
-const char* const* barriarup::standingsFor(int finished) {
+const char* const* SwimmingRace::standingsFor(int finished) {
     static const char* const boards[4][4] = {
         {"P l a y e r", "M a x", "C e i l", "B u d"},
         {"M a x", "P l a y e r", "C e i l", "B u d"},
@@ -72,7 +72,7 @@ const char* const* barriarup::standingsFor(int finished) {
     return boards[finished];
 }
 
-std::array<std::string, 4> barriarup::finishedBoard(int finished) {
+std::array<std::string, 4> SwimmingRace::finishedBoard(int finished) {
     std::array<std::string, 4> out;
     const char* const* board = standingsFor(finished);
     if (!board) return out;
@@ -85,12 +85,12 @@ std::array<std::string, 4> barriarup::finishedBoard(int finished) {
     return out;
 }
 
-void barriarup::start() {
+void SwimmingRace::start() {
     Result = 0;
     finished_ = false;
 }
 
-void barriarup::update() {
+void SwimmingRace::update() {
     LapText->text = " " + std::to_string(Lap);
     if (finished_) {
         // The player's place was settled at the wall; opponents coming in later do not move it.
@@ -110,11 +110,11 @@ void barriarup::update() {
     }
 }
 
-void barriarup::triggerEntered(SceneObject& other) {
+void SwimmingRace::triggerEntered(SceneObject& other) {
     // Every case whose tag matches applies, in this order.
     if (other.hasTag("helidesti")) reachFinish();
     if (other.hasTag("suface")) cam->require<GameDialogs>().Dia_Failed();
-    if (other.hasTag("start")) object().require<timedown1>().setEnabled(false);
+    if (other.hasTag("start")) object().require<CarRaceCountdown>().setEnabled(false);
     if (other.hasTag("pool")) landInPool();
     if (other.hasTag("Lapdesti1")) {
         ++Lap;
@@ -128,7 +128,7 @@ void barriarup::triggerEntered(SceneObject& other) {
     }
 }
 
-void barriarup::reachFinish() {
+void SwimmingRace::reachFinish() {
     ++Lap;
     log("com");
     // The first touch of the wall settles the place; a second one changes nothing on the board.
@@ -149,17 +149,17 @@ void barriarup::reachFinish() {
     }
 }
 
-void barriarup::landInPool() {
+void SwimmingRace::landInPool() {
     startSequence("levelon");
     joy->setActive(true);
-    object().require<timedown2>().setEnabled(false);
-    C1->require<CharterScript>().setEnabled(true);
-    C2->require<CharterScript>().setEnabled(true);
-    C3->require<CharterScript>().setEnabled(true);
+    object().require<SwimRaceCountdown>().setEnabled(false);
+    C1->require<PathFollower>().setEnabled(true);
+    C2->require<PathFollower>().setEnabled(true);
+    C3->require<PathFollower>().setEnabled(true);
     WP->setActive(true);
 }
 
-Sequence barriarup::levelon() {
+Sequence SwimmingRace::levelon() {
     co_await wait(1);
     pcam->setActive(true);
     cam->require<Camera>().setEnabled(false);
@@ -173,12 +173,12 @@ Sequence barriarup::levelon() {
     C3->require<Animator>().play("swimming");
 }
 
-Sequence barriarup::levelup() {
+Sequence SwimmingRace::levelup() {
     co_await wait(3);
     cam->require<GameDialogs>().Dia_Success();
 }
 
-Sequence barriarup::levelFail() {
+Sequence SwimmingRace::levelFail() {
     co_await wait(3);
     cam->require<GameDialogs>().Dia_Failed();
     log("kill");

@@ -9,7 +9,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class barriarup : public swim::Component {
+class SwimmingRace : public swim::Component {
 public:
     swim::ObjectRef cam;
     swim::ObjectRef joy;
@@ -25,7 +25,7 @@ public:
     swim::Ref<swim::TextLabel> LapText;
     static int Result;  // opponents that have reached the finish
 
-    static void describe(swim::ClassBuilder<barriarup>& c);
+    static void describe(swim::ClassBuilder<SwimmingRace>& c);
     void start() override;
     void update() override;
     void triggerEntered(swim::SceneObject& other) override;

@@ -8,14 +8,14 @@
 #include "platform/Describe.hpp"
 #include "platform/packages/Joystick.hpp"
 
-class JoystickEvent5 : public swim::Component {
+class WalkerJoystickListener : public swim::Component {
 public:
     swim::ObjectRef selectPizzaBoy;  // the character, with an Animation holding the clips
 
-    static void describe(swim::ClassBuilder<JoystickEvent5>& c);
+    static void describe(swim::ClassBuilder<WalkerJoystickListener>& c);
     void onEnabled() override;
     void onDisabled() override;
-    ~JoystickEvent5() override;
+    ~WalkerJoystickListener() override;
 
     void On_JoystickMove(const swim::joystick::MoveEvent& move);
     void On_JoystickMoveEnd(const std::string& name);

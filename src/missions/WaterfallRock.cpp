@@ -4,7 +4,7 @@
 
 using namespace swim;
 
-void asdasdasd::describe(ClassBuilder<asdasdasd>& c) { c.field("waterfall", &asdasdasd::waterfall); }
-SWIM_COMPONENT(asdasdasd);
+void WaterfallRock::describe(ClassBuilder<WaterfallRock>& c) { c.field("waterfall", &WaterfallRock::waterfall); }
+SWIM_COMPONENT(WaterfallRock);
 
-void asdasdasd::pressed() { waterfall->setActive(true); }
+void WaterfallRock::pressed() { waterfall->setActive(true); }

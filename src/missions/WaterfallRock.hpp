@@ -2,10 +2,10 @@
 // A tappable object of the pool: pressing its collider shows the waterfall.
 #include "platform/Describe.hpp"
 
-class asdasdasd : public swim::Component {
+class WaterfallRock : public swim::Component {
 public:
     swim::ObjectRef waterfall;
 
-    static void describe(swim::ClassBuilder<asdasdasd>& c);
+    static void describe(swim::ClassBuilder<WaterfallRock>& c);
     void pressed() override;
 };

@@ -8,26 +8,26 @@
 
 using namespace swim;
 
-void woodcol::describe(ClassBuilder<woodcol>& c) {
-    c.field("cam", &woodcol::cam);
-    c.field("b", &woodcol::b);
-    c.sequence("anim", &woodcol::anim);
+void WoodenContact::describe(ClassBuilder<WoodenContact>& c) {
+    c.field("cam", &WoodenContact::cam);
+    c.field("b", &WoodenContact::b);
+    c.sequence("anim", &WoodenContact::anim);
 }
-SWIM_COMPONENT(woodcol);
+SWIM_COMPONENT(WoodenContact);
 
-void woodcol::start() {
+void WoodenContact::start() {
     cam = scenes::findByTag("MainCamera")->require<Camera>().refAs<Camera>();
     b = false;
 }
 
-void woodcol::contactBegan(const Contact& contact) {
+void WoodenContact::contactBegan(const Contact& contact) {
     // Whether the wood touching the ground should fail the level is not settled: the comparison
     // is made and nothing follows from it.
     const SceneObject* part = contact.colliderObject ? contact.colliderObject : contact.object;
     [[maybe_unused]] bool onGround = part && part->hasTag("ground");
 }
 
-Sequence woodcol::anim() {
+Sequence WoodenContact::anim() {
     co_await wait(0.5f);
     game_time::setScale(0);
     log("level failed");

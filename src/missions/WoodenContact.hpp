@@ -6,12 +6,12 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class woodcol : public swim::Component {
+class WoodenContact : public swim::Component {
 public:
     swim::Ref<swim::Camera> cam;
     bool b = false;  // the failure has been shown
 
-    static void describe(swim::ClassBuilder<woodcol>& c);
+    static void describe(swim::ClassBuilder<WoodenContact>& c);
     void start() override;
     void contactBegan(const swim::Contact& contact) override;
     swim::Sequence anim();

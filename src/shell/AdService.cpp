@@ -5,13 +5,13 @@
 
 using namespace swim;
 
-std::unique_ptr<ads::Banner> AdsDemoScript::bannerView;
-std::unique_ptr<ads::FullScreenAd> AdsDemoScript::interstitial;
+std::unique_ptr<ads::Banner> AdService::bannerView;
+std::unique_ptr<ads::FullScreenAd> AdService::interstitial;
 
-void AdsDemoScript::describe(ClassBuilder<AdsDemoScript>& c) {
-    c.classOperation("RequestBanner", &AdsDemoScript::RequestBanner);
-    c.classOperation("RequestInterstitial", &AdsDemoScript::RequestInterstitial);
-    c.classOperation("ShowInterstitial", &AdsDemoScript::ShowInterstitial);
+void AdService::describe(ClassBuilder<AdService>& c) {
+    c.classOperation("RequestBanner", &AdService::RequestBanner);
+    c.classOperation("RequestInterstitial", &AdService::RequestInterstitial);
+    c.classOperation("ShowInterstitial", &AdService::ShowInterstitial);
     c.staticValue(
         "bannerView", [] { bannerView.reset(); },
         [] { return StaticValue(std::string(!bannerView ? "none" : bannerView->isLoaded() ? "loaded" : "loading")); });
@@ -19,14 +19,14 @@ void AdsDemoScript::describe(ClassBuilder<AdsDemoScript>& c) {
         "interstitial", [] { interstitial.reset(); },
         [] { return StaticValue(std::string(!interstitial ? "none" : interstitial->isLoaded() ? "loaded" : "not loaded")); });
 }
-SWIM_COMPONENT(AdsDemoScript);
+SWIM_COMPONENT(AdService);
 
-void AdsDemoScript::RequestBanner() {
+void AdService::RequestBanner() {
     if (bannerView) {
         bannerView->destroy();
         bannerView.reset();
     }
-    bannerView = std::make_unique<ads::Banner>(AdNetworkID_Android::ids().BANNER_UNIT_ID, ads::BannerSize::Banner,
+    bannerView = std::make_unique<ads::Banner>(BuildIdentifiers::ids().BANNER_UNIT_ID, ads::BannerSize::Banner,
                                                    ads::BannerAnchor::TopLeft);
     auto& e = bannerView->events;
     e.loaded = [] { log("HandleAdLoaded event received"); };
@@ -37,12 +37,12 @@ void AdsDemoScript::RequestBanner() {
     bannerView->loadAd(ads::AdRequestMaker().build());
 }
 
-void AdsDemoScript::RequestInterstitial() {
+void AdService::RequestInterstitial() {
     if (interstitial) {
         interstitial->destroy();
         interstitial.reset();
     }
-    interstitial = std::make_unique<ads::FullScreenAd>(AdNetworkID_Android::ids().INTERSTITIAL_UNIT_ID);
+    interstitial = std::make_unique<ads::FullScreenAd>(BuildIdentifiers::ids().INTERSTITIAL_UNIT_ID);
     auto& e = interstitial->events;
     e.loaded = [] { log("HandleInterstitialLoaded event received"); };
     e.failedToLoad = [](const std::string& m) { log("HandleInterstitialFailedToLoad event received with message: " + m); };
@@ -52,7 +52,7 @@ void AdsDemoScript::RequestInterstitial() {
     interstitial->loadAd(ads::AdRequestMaker().build());
 }
 
-void AdsDemoScript::ShowInterstitial() {
+void AdService::ShowInterstitial() {
     if (interstitial && interstitial->isLoaded())
         interstitial->show();
     else

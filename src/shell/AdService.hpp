@@ -5,12 +5,12 @@
 #include "platform/Describe.hpp"
 #include "platform/packages/Ads.hpp"
 
-class AdsDemoScript : public swim::Component {
+class AdService : public swim::Component {
 public:
     static std::unique_ptr<swim::ads::Banner> bannerView;
     static std::unique_ptr<swim::ads::FullScreenAd> interstitial;
 
-    static void describe(swim::ClassBuilder<AdsDemoScript>& c);
+    static void describe(swim::ClassBuilder<AdService>& c);
 
     // Replace the banner and start loading it.
     static void RequestBanner();

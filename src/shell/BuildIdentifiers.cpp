@@ -5,8 +5,8 @@
 
 // The build settings are fixed for a program run, so reading them on each use gives the same
 // values as reading them once.
-AdNetworkID_Android AdNetworkID_Android::ids() {
-    AdNetworkID_Android a;
+BuildIdentifiers BuildIdentifiers::ids() {
+    BuildIdentifiers a;
     a.BANNER_UNIT_ID = swim::build::setting("adBannerUnitId");
     a.INTERSTITIAL_UNIT_ID = swim::build::setting("adInterstitialUnitId");
     a.appId = swim::build::setting("adAppId");

@@ -3,7 +3,7 @@
 // the build's own identifiers are build settings of the manifest, read when first asked for.
 #include <string>
 
-class AdNetworkID_Android {
+class BuildIdentifiers {
 public:
     std::string BANNER_UNIT_ID;               // banner ad unit
     std::string INTERSTITIAL_UNIT_ID;  // interstitial ad unit
@@ -20,5 +20,5 @@ public:
     std::string EMAIL_ID;
 
     // The identifiers of this build.
-    static AdNetworkID_Android ids();
+    static BuildIdentifiers ids();
 };

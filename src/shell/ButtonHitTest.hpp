@@ -7,14 +7,14 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class Mybutton : public swim::Component {
+class ButtonHitTest : public swim::Component {
 public:
     swim::RayHit hit;
     swim::Ray ray;
     // The shared instance whose hit and ray the static test uses as scratch storage.
-    static std::unique_ptr<Mybutton> mybutton;
+    static std::unique_ptr<ButtonHitTest> mybutton;
 
-    static void describe(swim::ClassBuilder<Mybutton>& c);
+    static void describe(swim::ClassBuilder<ButtonHitTest>& c);
     void start() override;
 
     static bool HitChecker(swim::SceneObject& button);

@@ -8,16 +8,16 @@
 
 using namespace swim;
 
-std::string AdNetwork::EMAIL_SUBJECT() { return AdNetworkID_Android::ids().APP_NAME; }
-std::string AdNetwork::EMAIL_ID() { return build::setting("feedbackEmail"); }
+std::string FeedbackAndStoreLinks::EMAIL_SUBJECT() { return BuildIdentifiers::ids().APP_NAME; }
+std::string FeedbackAndStoreLinks::EMAIL_ID() { return build::setting("feedbackEmail"); }
 
-void AdNetwork::describe(ClassBuilder<AdNetwork>& c) {
-    c.operation("rateUsLink", &AdNetwork::rateUsLink);
+void FeedbackAndStoreLinks::describe(ClassBuilder<FeedbackAndStoreLinks>& c) {
+    c.operation("rateUsLink", &FeedbackAndStoreLinks::rateUsLink);
 }
-SWIM_COMPONENT(AdNetwork);
+SWIM_COMPONENT(FeedbackAndStoreLinks);
 
-void AdNetwork::SendFeedbackMail() {
-    auto ids = AdNetworkID_Android::ids();
+void FeedbackAndStoreLinks::SendFeedbackMail() {
+    auto ids = BuildIdentifiers::ids();
     std::vector<std::string> args = {EMAIL_SUBJECT(), ids.PACKAGE_NAME, ids.EMAIL_VERSION, EMAIL_ID()};
     if (android::available()) {
         android::PluginClass plugin(kEmailPlugin);
@@ -29,10 +29,10 @@ void AdNetwork::SendFeedbackMail() {
     device::openUrl(url_text::mailtoLink(args[3], args[0], body));
 }
 
-void AdNetwork::moreAppsLink() { device::openUrl(AdNetworkID_Android::ids().MORE_APPS_URL); }
+void FeedbackAndStoreLinks::moreAppsLink() { device::openUrl(BuildIdentifiers::ids().MORE_APPS_URL); }
 
-void AdNetwork::rateUsLink() {
+void FeedbackAndStoreLinks::rateUsLink() {
     std::string host = build::setting("storeHost");
     device::openUrl("https://" + url_text::percentEncode(host) + "/store/apps/details?id=" +
-                    url_text::percentEncode(AdNetworkID_Android::ids().PACKAGE_NAME) + "&hl=en");
+                    url_text::percentEncode(BuildIdentifiers::ids().PACKAGE_NAME) + "&hl=en");
 }

@@ -4,13 +4,13 @@
 
 #include "platform/Describe.hpp"
 
-class AdNetwork : public swim::Component {
+class FeedbackAndStoreLinks : public swim::Component {
 public:
     // The game's display name and the address that receives feedback mail (build settings).
     static std::string EMAIL_SUBJECT();
     static std::string EMAIL_ID();
 
-    static void describe(swim::ClassBuilder<AdNetwork>& c);
+    static void describe(swim::ClassBuilder<FeedbackAndStoreLinks>& c);
 
     // Composes the feedback mail: through the phone's e-mail plugin, or a mailto: link elsewhere.
     static void SendFeedbackMail();

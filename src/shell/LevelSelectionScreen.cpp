@@ -15,7 +15,7 @@
 using namespace swim;
 
 SWIM_COMPONENT(LevelSelection);
-SWIM_COMPONENT(LevelSelection1);
+SWIM_COMPONENT(LevelSelectionTwin);
 
 // The unlock counter: a fresh install opens level 1, and finishing the last level (which stores
 // 16) still shows the fifteen levels there are.

@@ -1,7 +1,7 @@
 #pragma once
 // The level selection: fifteen level buttons, of which the unlocked ones are enabled and lose
 // their lock icon; a chosen level shows the loading indicator and loads its scene. The two
-// selection classes of the game, LevelSelection and LevelSelection1, share this behaviour.
+// selection classes of the game, LevelSelection and LevelSelectionTwin, share this behaviour.
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,9 +63,9 @@ public:
     static void describe(swim::ClassBuilder<LevelSelection>& c) { describeScreen(c); }
 };
 
-class LevelSelection1 : public LevelSelectionScreen {
+class LevelSelectionTwin : public LevelSelectionScreen {
 public:
-    static void describe(swim::ClassBuilder<LevelSelection1>& c) { describeScreen(c); }
+    static void describe(swim::ClassBuilder<LevelSelectionTwin>& c) { describeScreen(c); }
 };
 
 template <class T>

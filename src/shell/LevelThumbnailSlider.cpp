@@ -8,43 +8,43 @@
 
 using namespace swim;
 
-void SliderMenu::describe(ClassBuilder<SliderMenu>& c) {
-    c.field("YourCanvas", &SliderMenu::YourCanvas);
-    c.field("SlidesInView", &SliderMenu::SlidesInView);
-    c.field("ShowButtons", &SliderMenu::ShowButtons);
-    c.field("ButtonSprite", &SliderMenu::ButtonSprite);
-    c.field("PreviousSlideColor", &SliderMenu::PreviousSlideColor);
-    c.field("ActiveSlideColor", &SliderMenu::ActiveSlideColor);
-    c.field("NextSlideColor", &SliderMenu::NextSlideColor);
-    c.field("SlidesNamePrefix", &SliderMenu::SlidesNamePrefix);
-    c.field("n", &SliderMenu::n);
-    c.field("Enable_Show_ScrollBar", &SliderMenu::Enable_Show_ScrollBar);
-    c.field("HorizontalScrollBar", &SliderMenu::HorizontalScrollBar);
-    c.field("k", &SliderMenu::k);
-    c.field("ButtonClicked", &SliderMenu::ButtonClicked);
-    c.field("Background", &SliderMenu::Background);
-    c.field("ScrollContent", &SliderMenu::ScrollContent);
-    c.field("LevelThumbnails", &SliderMenu::LevelThumbnails);
-    c.field("Element_Width", &SliderMenu::Element_Width);
-    c.field("Element_Height", &SliderMenu::Element_Height);
-    c.field("Element_Margin", &SliderMenu::Element_Margin);
-    c.field("Element_Scale", &SliderMenu::Element_Scale);
-    c.field("Transition_In", &SliderMenu::Transition_In);
-    c.field("Transition_Out", &SliderMenu::Transition_Out);
-    c.field("DesktopPlatform", &SliderMenu::DesktopPlatform);
-    c.field("ScrollSteps", &SliderMenu::ScrollSteps);
-    c.operation("NextButton", &SliderMenu::NextButton);
-    c.operation("PreviousButton", &SliderMenu::PreviousButton);
-    c.operation("ContentDrag", &SliderMenu::ContentDrag);
+void LevelThumbnailSlider::describe(ClassBuilder<LevelThumbnailSlider>& c) {
+    c.field("YourCanvas", &LevelThumbnailSlider::YourCanvas);
+    c.field("SlidesInView", &LevelThumbnailSlider::SlidesInView);
+    c.field("ShowButtons", &LevelThumbnailSlider::ShowButtons);
+    c.field("ButtonSprite", &LevelThumbnailSlider::ButtonSprite);
+    c.field("PreviousSlideColor", &LevelThumbnailSlider::PreviousSlideColor);
+    c.field("ActiveSlideColor", &LevelThumbnailSlider::ActiveSlideColor);
+    c.field("NextSlideColor", &LevelThumbnailSlider::NextSlideColor);
+    c.field("SlidesNamePrefix", &LevelThumbnailSlider::SlidesNamePrefix);
+    c.field("n", &LevelThumbnailSlider::n);
+    c.field("Enable_Show_ScrollBar", &LevelThumbnailSlider::Enable_Show_ScrollBar);
+    c.field("HorizontalScrollBar", &LevelThumbnailSlider::HorizontalScrollBar);
+    c.field("k", &LevelThumbnailSlider::k);
+    c.field("ButtonClicked", &LevelThumbnailSlider::ButtonClicked);
+    c.field("Background", &LevelThumbnailSlider::Background);
+    c.field("ScrollContent", &LevelThumbnailSlider::ScrollContent);
+    c.field("LevelThumbnails", &LevelThumbnailSlider::LevelThumbnails);
+    c.field("Element_Width", &LevelThumbnailSlider::Element_Width);
+    c.field("Element_Height", &LevelThumbnailSlider::Element_Height);
+    c.field("Element_Margin", &LevelThumbnailSlider::Element_Margin);
+    c.field("Element_Scale", &LevelThumbnailSlider::Element_Scale);
+    c.field("Transition_In", &LevelThumbnailSlider::Transition_In);
+    c.field("Transition_Out", &LevelThumbnailSlider::Transition_Out);
+    c.field("DesktopPlatform", &LevelThumbnailSlider::DesktopPlatform);
+    c.field("ScrollSteps", &LevelThumbnailSlider::ScrollSteps);
+    c.operation("NextButton", &LevelThumbnailSlider::NextButton);
+    c.operation("PreviousButton", &LevelThumbnailSlider::PreviousButton);
+    c.operation("ContentDrag", &LevelThumbnailSlider::ContentDrag);
 }
-SWIM_COMPONENT(SliderMenu);
+SWIM_COMPONENT(LevelThumbnailSlider);
 
-bool SliderMenu::inZone(float v, int i, float s) {
+bool LevelThumbnailSlider::inZone(float v, int i, float s) {
     float fi = static_cast<float>(i);
     return s * 0.5f + s * (fi - 1.0f) < v && v <= std::clamp(s * 0.5f + s * fi, 0.0f, 1.0f);
 }
 
-void SliderMenu::start() {
+void LevelThumbnailSlider::start() {
     scenes::find("Background")->require<UiImage>().image = Background;
     int count = static_cast<int>(LevelThumbnails.size());
     for (int i = 0; i < count; ++i) {
@@ -60,7 +60,7 @@ void SliderMenu::start() {
     ScrollSteps = 1.0f / static_cast<float>(count - 1);
 }
 
-void SliderMenu::update() {
+void LevelThumbnailSlider::update() {
     UiScrollbar& bar = *HorizontalScrollBar;
     bar.object().setActive(Enable_Show_ScrollBar);
     int count = static_cast<int>(LevelThumbnails.size());
@@ -90,17 +90,17 @@ void SliderMenu::update() {
     if (ButtonClicked) bar.setValue(bar.value + (k - bar.value) * 0.1f);
 }
 
-void SliderMenu::NextButton() {
+void LevelThumbnailSlider::NextButton() {
     k = std::clamp(k + ScrollSteps, 0.0f, 1.0f);
     ButtonClicked = true;
 }
 
-void SliderMenu::PreviousButton() {
+void LevelThumbnailSlider::PreviousButton() {
     k = std::clamp(k - ScrollSteps, 0.0f, 1.0f);
     ButtonClicked = true;
 }
 
-void SliderMenu::ContentDrag() {
+void LevelThumbnailSlider::ContentDrag() {
     ButtonClicked = false;
     k = std::clamp(HorizontalScrollBar->value, 0.0f, 1.0f);
 }

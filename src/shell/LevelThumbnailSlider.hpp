@@ -8,7 +8,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Ui.hpp"
 
-class SliderMenu : public swim::Component {
+class LevelThumbnailSlider : public swim::Component {
 public:
     swim::Ref<swim::Canvas> YourCanvas;
     int SlidesInView = 3;
@@ -32,7 +32,7 @@ public:
     bool DesktopPlatform = false;
     float ScrollSteps = 0;
 
-    static void describe(swim::ClassBuilder<SliderMenu>& c);
+    static void describe(swim::ClassBuilder<LevelThumbnailSlider>& c);
     void start() override;
     void update() override;
 

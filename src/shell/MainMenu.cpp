@@ -12,35 +12,37 @@
 
 using namespace swim;
 
-void mainmenu::describe(ClassBuilder<mainmenu>& c) {
-    c.field("dialogexit", &mainmenu::dialogexit);
-    c.field("fb", &mainmenu::fb);
-    c.field("exit", &mainmenu::exit);
-    c.field("play", &mainmenu::play);
-    c.field("moreapps", &mainmenu::moreapps);
-    c.field("yes", &mainmenu::yes);
-    c.field("no", &mainmenu::no);
+void MainMenu::describe(ClassBuilder<MainMenu>& c) {
+    c.field("dialogexit", &MainMenu::dialogexit);
+    c.field("fb", &MainMenu::fb);
+    c.field("exit", &MainMenu::exit);
+    c.field("play", &MainMenu::play);
+    c.field("moreapps", &MainMenu::moreapps);
+    c.field("yes", &MainMenu::yes);
+    c.field("no", &MainMenu::no);
 }
-SWIM_COMPONENT(mainmenu);
+SWIM_COMPONENT(MainMenu);
 
-void MainButtons::describe(ClassBuilder<MainButtons>& c) { c.operation("Btn_Play", &MainButtons::Btn_Play); }
-SWIM_COMPONENT(MainButtons);
+void InertMenuButtons::describe(ClassBuilder<InertMenuButtons>& c) {
+    c.operation("Btn_Play", &InertMenuButtons::Btn_Play);
+}
+SWIM_COMPONENT(InertMenuButtons);
 
-void mainmenu::start() {
-    ads::initialize(AdNetworkID_Android::ids().appId);
-    AdsDemoScript::RequestBanner();
-    AdsDemoScript::RequestInterstitial();
+void MainMenu::start() {
+    ads::initialize(BuildIdentifiers::ids().appId);
+    AdService::RequestBanner();
+    AdService::RequestInterstitial();
 }
 
 // The confirmation the phone's back key opens; the menu's own exit button opens it too.
-void mainmenu::openExitConfirmation() {
+void MainMenu::openExitConfirmation() {
     dialogexit->setActive(true);
     fb->setActive(false);
     play->setActive(false);
     moreapps->setActive(false);
 }
 
-void mainmenu::update() {
+void MainMenu::update() {
     if (input::backKeyWentUp() && device::platform() == device::Platform::Android) openExitConfirmation();
     Camera* main = Camera::main();
     if (!main) throw MissingReference(nullptr, "the scene has no main camera");
@@ -50,8 +52,8 @@ void mainmenu::update() {
     SceneObject* h = hit.object;
     log(h->name());
     if (h->name() == "play") scenes::load(2);
-    if (h->name() == "moreapps" || h == moreapps.get()) AdNetwork::moreAppsLink();
-    if (h->name() == "feedback") AdNetwork::SendFeedbackMail();
+    if (h->name() == "moreapps" || h == moreapps.get()) FeedbackAndStoreLinks::moreAppsLink();
+    if (h->name() == "feedback") FeedbackAndStoreLinks::SendFeedbackMail();
     // A button the player can see must do something: exit asks first, on every platform.
     if (h == exit.get()) openExitConfirmation();
     if (h == yes.get()) device::quit();

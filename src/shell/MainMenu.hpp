@@ -6,13 +6,13 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class mainmenu : public swim::Component {
+class MainMenu : public swim::Component {
 public:
     swim::Ray ray;
     swim::RayHit hit;
     swim::ObjectRef dialogexit, fb, exit, play, moreapps, yes, no;
 
-    static void describe(swim::ClassBuilder<mainmenu>& c);
+    static void describe(swim::ClassBuilder<MainMenu>& c);
     void start() override;
     void update() override;
 
@@ -21,9 +21,9 @@ private:
 };
 
 // A button holder of the menu scene with no behaviour of its own.
-class MainButtons : public swim::Component {
+class InertMenuButtons : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<MainButtons>& c);
+    static void describe(swim::ClassBuilder<InertMenuButtons>& c);
     void created() override {}
     void update() override {}
     void Btn_Play() {}

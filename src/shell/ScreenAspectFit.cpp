@@ -6,19 +6,19 @@
 
 using namespace swim;
 
-void MultiResObject::describe(ClassBuilder<MultiResObject>& c) {
-    c.field("MultiresPosition", &MultiResObject::MultiresPosition);
-    c.field("MultiresScale", &MultiResObject::MultiresScale);
-    c.field("camera", &MultiResObject::camera);
-    c.field("DefaultScreenWidth", &MultiResObject::DefaultScreenWidth);
-    c.field("DefaultScreenHeight", &MultiResObject::DefaultScreenHeight);
-    c.field("isBackground", &MultiResObject::isBackground);
-    c.field("maintainAspectRation", &MultiResObject::maintainAspectRation);
-    c.operation("ResizeSpriteToScreen", &MultiResObject::ResizeSpriteToScreen);
+void ScreenAspectFit::describe(ClassBuilder<ScreenAspectFit>& c) {
+    c.field("MultiresPosition", &ScreenAspectFit::MultiresPosition);
+    c.field("MultiresScale", &ScreenAspectFit::MultiresScale);
+    c.field("camera", &ScreenAspectFit::camera);
+    c.field("DefaultScreenWidth", &ScreenAspectFit::DefaultScreenWidth);
+    c.field("DefaultScreenHeight", &ScreenAspectFit::DefaultScreenHeight);
+    c.field("isBackground", &ScreenAspectFit::isBackground);
+    c.field("maintainAspectRation", &ScreenAspectFit::maintainAspectRation);
+    c.operation("ResizeSpriteToScreen", &ScreenAspectFit::ResizeSpriteToScreen);
 }
-SWIM_COMPONENT(MultiResObject);
+SWIM_COMPONENT(ScreenAspectFit);
 
-void MultiResObject::start() {
+void ScreenAspectFit::start() {
     usedCamera = camera ? camera.get() : Camera::main();
     if (isBackground) {
         ResizeSpriteToScreen();
@@ -41,7 +41,7 @@ void MultiResObject::start() {
     }
 }
 
-void MultiResObject::ResizeSpriteToScreen() {
+void ScreenAspectFit::ResizeSpriteToScreen() {
     auto* sprite = object().get<SpriteRenderer>();
     if (!sprite) return;
     if (!usedCamera) usedCamera = camera ? camera.get() : Camera::main();

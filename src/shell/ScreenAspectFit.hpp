@@ -4,7 +4,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
 
-class MultiResObject : public swim::Component {
+class ScreenAspectFit : public swim::Component {
 public:
     bool MultiresPosition = true;
     bool MultiresScale = true;
@@ -14,7 +14,7 @@ public:
     bool isBackground = false;
     bool maintainAspectRation = false;
 
-    static void describe(swim::ClassBuilder<MultiResObject>& c);
+    static void describe(swim::ClassBuilder<ScreenAspectFit>& c);
     void start() override;
     void ResizeSpriteToScreen();
 

@@ -3,7 +3,7 @@
 // drive torque, braking torque and steering on the wheels, plays the engine loop whose pitch
 // rises while the gas is held, spins the wheel models by the wheels' turning speed, and offers a
 // horn and an interior-camera toggle. The steering angle comes from the on-screen steering wheel
-// (Rotation), which writes `steer`, already divided by `divider`.
+// (SteeringWheel), which writes `steer`, already divided by `divider`.
 //
 // On a phone the pads are touched (any finger; gas and brake latch until released); in the
 // editor the mouse presses them; on a desktop the mouse works as a finger and the keys drive

@@ -2,10 +2,10 @@
 
 using namespace swim;
 
-void fly::describe(ClassBuilder<fly>& c) {
+void CarToHelicopterSwap::describe(ClassBuilder<CarToHelicopterSwap>& c) {
     describeFields(c);
-    c.operation("Policecar", &fly::Policecar);
+    c.operation("Policecar", &CarToHelicopterSwap::Policecar);
 }
-SWIM_COMPONENT(fly);
+SWIM_COMPONENT(CarToHelicopterSwap);
 
-void fly::Policecar() { swapTo(true); }
+void CarToHelicopterSwap::Policecar() { swapTo(true); }

@@ -4,8 +4,8 @@
 // to the vehicle now driven.
 #include "vehicles/VehicleSwap.hpp"
 
-class fly : public VehicleSwap {
+class CarToHelicopterSwap : public VehicleSwap {
 public:
-    static void describe(swim::ClassBuilder<fly>& c);
+    static void describe(swim::ClassBuilder<CarToHelicopterSwap>& c);
     void Policecar();
 };

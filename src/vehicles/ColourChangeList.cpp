@@ -2,8 +2,8 @@
 
 using namespace swim;
 
-void shift::describe(ClassBuilder<shift>& c) {
-    c.field("t", &shift::t);
-    c.field("materials", &shift::materials);
+void ColourChangeList::describe(ClassBuilder<ColourChangeList>& c) {
+    c.field("t", &ColourChangeList::t);
+    c.field("materials", &ColourChangeList::materials);
 }
-SWIM_COMPONENT(shift);
+SWIM_COMPONENT(ColourChangeList);

@@ -6,10 +6,10 @@
 
 #include "platform/Describe.hpp"
 
-class shift : public swim::Component {
+class ColourChangeList : public swim::Component {
 public:
     swim::ObjectRef t;
     std::vector<std::string> materials;
 
-    static void describe(swim::ClassBuilder<shift>& c);
+    static void describe(swim::ClassBuilder<ColourChangeList>& c);
 };

@@ -6,10 +6,10 @@
 
 using namespace swim;
 
-void enem::describe(ClassBuilder<enem>& c) { c.field("Target", &enem::Target); }
-SWIM_COMPONENT(enem);
+void CreepToTarget::describe(ClassBuilder<CreepToTarget>& c) { c.field("Target", &CreepToTarget::Target); }
+SWIM_COMPONENT(CreepToTarget);
 
-void enem::update() {
+void CreepToTarget::update() {
     Vec3 goal = Target->transform().position();
     transform().setPosition(stepTowards(transform().position(), goal, 1.0f * game_time::delta()));
 }

@@ -2,10 +2,10 @@
 // Creeps straight towards `Target` at 1 unit per second and stops on it.
 #include "platform/Describe.hpp"
 
-class enem : public swim::Component {
+class CreepToTarget : public swim::Component {
 public:
     swim::ObjectRef Target;
 
-    static void describe(swim::ClassBuilder<enem>& c);
+    static void describe(swim::ClassBuilder<CreepToTarget>& c);
     void update() override;
 };

@@ -9,18 +9,18 @@
 
 using namespace swim;
 
-void VehicleController::describe(ClassBuilder<VehicleController>& c) {
-    c.field("excavator1", &VehicleController::excavator1);
-    c.field("dumper", &VehicleController::dumper);
-    c.field("exc", &VehicleController::exc);
-    c.operation("ChangeCar", &VehicleController::ChangeCar);
-    c.operation("ApplyBreaks", &VehicleController::ApplyBreaks);
+void DiggerToDumperHandover::describe(ClassBuilder<DiggerToDumperHandover>& c) {
+    c.field("excavator1", &DiggerToDumperHandover::excavator1);
+    c.field("dumper", &DiggerToDumperHandover::dumper);
+    c.field("exc", &DiggerToDumperHandover::exc);
+    c.operation("ChangeCar", &DiggerToDumperHandover::ChangeCar);
+    c.operation("ApplyBreaks", &DiggerToDumperHandover::ApplyBreaks);
 }
-SWIM_COMPONENT(VehicleController);
+SWIM_COMPONENT(DiggerToDumperHandover);
 
-void VehicleController::start() { object().require<AudioListener>().setEnabled(true); }
+void DiggerToDumperHandover::start() { object().require<AudioListener>().setEnabled(true); }
 
-void VehicleController::ChangeCar() {
+void DiggerToDumperHandover::ChangeCar() {
     const int choice = store::getInt("choice", 0);
     for (size_t i = 0; i < exc.size(); ++i) {
         if (static_cast<int>(i) == choice) continue;
@@ -29,14 +29,14 @@ void VehicleController::ChangeCar() {
         SceneObject* variant = exc[i].get();
         if (!variant) continue;
         if (auto* car = variant->get<CarController>()) car->setEnabled(false);
-        if (auto* wheel = variant->get<Rotation>()) wheel->setEnabled(false);
+        if (auto* wheel = variant->get<SteeringWheel>()) wheel->setEnabled(false);
     }
     SceneObject& truck = *dumper;
     truck.require<RigidBody>().setKinematic(false);
     CarController& car = truck.require<CarController>();
     car.setEnabled(true);
     car.Default();
-    truck.require<Rotation>().setEnabled(true);
+    truck.require<SteeringWheel>().setEnabled(true);
 }
 
 namespace {
@@ -47,7 +47,7 @@ void tell(SceneObject& target, std::string_view operation) {
 }
 }  // namespace
 
-void VehicleController::ApplyBreaks(int /*ignored*/) {
+void DiggerToDumperHandover::ApplyBreaks(int /*ignored*/) {
     tell(*excavator1, "ApplyBreaks");
     tell(*dumper, "ApplyBreaks");
 }

@@ -6,12 +6,12 @@
 
 #include "platform/Describe.hpp"
 
-class VehicleController : public swim::Component {
+class DiggerToDumperHandover : public swim::Component {
 public:
     swim::ObjectRef excavator1, dumper;
     std::vector<swim::ObjectRef> exc;  // the excavator variants, by the shop's vehicle index
 
-    static void describe(swim::ClassBuilder<VehicleController>& c);
+    static void describe(swim::ClassBuilder<DiggerToDumperHandover>& c);
     void start() override;
 
     void ChangeCar();

@@ -5,9 +5,9 @@
 
 using namespace swim;
 
-void rotationexcavator::describe(ClassBuilder<rotationexcavator>& c) {
-    c.operation("Changemat", &rotationexcavator::Changemat);
+void ExcavatorBeacon::describe(ClassBuilder<ExcavatorBeacon>& c) {
+    c.operation("Changemat", &ExcavatorBeacon::Changemat);
 }
-SWIM_COMPONENT(rotationexcavator);
+SWIM_COMPONENT(ExcavatorBeacon);
 
-void rotationexcavator::update() { transform().rotate({0, kDegreesPerSecond * game_time::delta(), 0}); }
+void ExcavatorBeacon::update() { transform().rotate({0, kDegreesPerSecond * game_time::delta(), 0}); }

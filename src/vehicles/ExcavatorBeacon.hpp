@@ -3,11 +3,11 @@
 // own y axis.
 #include "platform/Describe.hpp"
 
-class rotationexcavator : public swim::Component {
+class ExcavatorBeacon : public swim::Component {
 public:
     static constexpr float kDegreesPerSecond = 18.0f;
 
-    static void describe(swim::ClassBuilder<rotationexcavator>& c);
+    static void describe(swim::ClassBuilder<ExcavatorBeacon>& c);
     void update() override;
     // Bound in scenes that would change the part's look; start-up and this change nothing.
     void Changemat() {}

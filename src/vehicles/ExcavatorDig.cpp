@@ -11,38 +11,38 @@
 
 using namespace swim;
 
-void excavatormovement::describe(ClassBuilder<excavatormovement>& c) {
-    c.field("pictimeCal", &excavatormovement::pictimeCal);
-    c.field("howManyTimesPick", &excavatormovement::howManyTimesPick);
-    c.field("Counter", &excavatormovement::Counter);
-    c.field("status", &excavatormovement::status);
-    c.field("yamount", &excavatormovement::yamount);
-    c.field("dumped", &excavatormovement::dumped);
-    c.field("isJoyStickPressed", &excavatormovement::isJoyStickPressed);
-    c.field("isjoystickup", &excavatormovement::isjoystickup);
-    c.field("hcamera", &excavatormovement::hcamera);
-    c.field("joystick", &excavatormovement::joystick);
-    c.field("joyForward", &excavatormovement::joyForward);
-    c.field("joyReverse", &excavatormovement::joyReverse);
-    c.field("excavatorbody", &excavatormovement::excavatorbody);
-    c.field("excavatorinsand", &excavatormovement::excavatorinsand);
-    c.field("sandindumper", &excavatormovement::sandindumper);
-    c.field("sandpar", &excavatormovement::sandpar);
-    c.field("fillAgainLabel", &excavatormovement::fillAgainLabel);
-    c.field("fillAgainLabelPos", &excavatormovement::fillAgainLabelPos);
-    c.field("dumperArrow", &excavatormovement::dumperArrow);
-    c.sequence("SwitchVehicle", &excavatormovement::SwitchVehicle);
+void ExcavatorDig::describe(ClassBuilder<ExcavatorDig>& c) {
+    c.field("pictimeCal", &ExcavatorDig::pictimeCal);
+    c.field("howManyTimesPick", &ExcavatorDig::howManyTimesPick);
+    c.field("Counter", &ExcavatorDig::Counter);
+    c.field("status", &ExcavatorDig::status);
+    c.field("yamount", &ExcavatorDig::yamount);
+    c.field("dumped", &ExcavatorDig::dumped);
+    c.field("isJoyStickPressed", &ExcavatorDig::isJoyStickPressed);
+    c.field("isjoystickup", &ExcavatorDig::isjoystickup);
+    c.field("hcamera", &ExcavatorDig::hcamera);
+    c.field("joystick", &ExcavatorDig::joystick);
+    c.field("joyForward", &ExcavatorDig::joyForward);
+    c.field("joyReverse", &ExcavatorDig::joyReverse);
+    c.field("excavatorbody", &ExcavatorDig::excavatorbody);
+    c.field("excavatorinsand", &ExcavatorDig::excavatorinsand);
+    c.field("sandindumper", &ExcavatorDig::sandindumper);
+    c.field("sandpar", &ExcavatorDig::sandpar);
+    c.field("fillAgainLabel", &ExcavatorDig::fillAgainLabel);
+    c.field("fillAgainLabelPos", &ExcavatorDig::fillAgainLabelPos);
+    c.field("dumperArrow", &ExcavatorDig::dumperArrow);
+    c.sequence("SwitchVehicle", &ExcavatorDig::SwitchVehicle);
 }
-SWIM_COMPONENT(excavatormovement);
+SWIM_COMPONENT(ExcavatorDig);
 
-void excavatormovement::start() {
+void ExcavatorDig::start() {
     if (SceneObject* p = sandpar.get()) p->setActive(false);
     const int scene = scenes::currentIndex();
     if (scene >= 0 && static_cast<size_t>(scene) < pictimeCal.size()) {
         howManyTimesPick = pictimeCal[static_cast<size_t>(scene)];
     } else {
         // A scene the table does not cover still needs its one load before the hand-over.
-        logError("excavatormovement on \"" + object().path() + "\": field pictimeCal has no entry for scene " +
+        logError("ExcavatorDig on \"" + object().path() + "\": field pictimeCal has no entry for scene " +
                  std::to_string(scene) + "; one load is required");
         howManyTimesPick = 1;
     }
@@ -53,12 +53,12 @@ void excavatormovement::start() {
     dumped = false;
 }
 
-void excavatormovement::update() {
+void ExcavatorDig::update() {
     swing();
     watchPad();
 }
 
-void excavatormovement::swing() {
+void ExcavatorDig::swing() {
     Transform& body = excavatorbody->transform();
     if (status && swing_ <= 0.7) {
         excavatorinsand->setActive(true);
@@ -87,13 +87,13 @@ void excavatormovement::swing() {
     }
 }
 
-void excavatormovement::setPadSprite(const std::string& sprite) {
+void ExcavatorDig::setPadSprite(const std::string& sprite) {
     if (auto* s = joystick->get<SpriteRenderer>()) s->sprite = sprite;
 }
 
 // The pad is pressed when the pointer goes down on it; on a desktop the dig key presses it too,
 // while it is on screen.
-bool excavatormovement::padPressed() {
+bool ExcavatorDig::padPressed() {
     SceneObject* pad = joystick.get();
     if (input::pointerWentDown(0)) {
         hit = RayHit{};
@@ -105,7 +105,7 @@ bool excavatormovement::padPressed() {
            pad->activeInTree();
 }
 
-void excavatormovement::watchPad() {
+void ExcavatorDig::watchPad() {
     if (!padPressed() || isJoyStickPressed) return;
     SceneObject* pad = joystick.get();
 
@@ -124,14 +124,14 @@ void excavatormovement::watchPad() {
     startSequence("SwitchVehicle");
 }
 
-Sequence excavatormovement::SwitchVehicle() {
+Sequence ExcavatorDig::SwitchVehicle() {
     co_await wait(switchAfter_);
     isJoyStickPressed = false;
     setPadSprite(joyForward);
     if (Counter == howManyTimesPick) {
         dumperArrow->setActive(true);
         joystick->setActive(false);
-        scenes::findByTag("MainCamera")->require<VehicleController>().ChangeCar();
+        scenes::findByTag("MainCamera")->require<DiggerToDumperHandover>().ChangeCar();
         log("Car Change");
         dumped = true;
     } else {

@@ -5,7 +5,7 @@
 // bucket that lands in the dumper at the end of the swing out. Presses during a dig are ignored.
 // When the clip's time is over, either the fill-again prompt asks for another load or, at the
 // level's count of loads, the pad goes, the arrow shows the way and driving passes to the dumper
-// (ChangeCar of the VehicleController on the main camera). On a desktop, Space presses the pad too.
+// (ChangeCar of the DiggerToDumperHandover on the main camera). On a desktop, Space presses the pad too.
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
 
-class excavatormovement : public swim::Component {
+class ExcavatorDig : public swim::Component {
 public:
     // Loads required, by scene index: none in the menus, one in every level.
     std::vector<int> pictimeCal = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -41,7 +41,7 @@ public:
     static constexpr const char* kDigClip = "Take 001";
     static constexpr swim::input::Key kDigKey = swim::input::Key::Space;  // the dig pad on a keyboard
 
-    static void describe(swim::ClassBuilder<excavatormovement>& c);
+    static void describe(swim::ClassBuilder<ExcavatorDig>& c);
     void start() override;
     void update() override;
     swim::Sequence SwitchVehicle();

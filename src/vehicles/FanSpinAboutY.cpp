@@ -5,7 +5,7 @@
 
 using namespace swim;
 
-void fanrotate::describe(ClassBuilder<fanrotate>& c) { c.field("spinspeed", &fanrotate::spinspeed); }
-SWIM_COMPONENT(fanrotate);
+void FanSpinAboutY::describe(ClassBuilder<FanSpinAboutY>& c) { c.field("spinspeed", &FanSpinAboutY::spinspeed); }
+SWIM_COMPONENT(FanSpinAboutY);
 
-void fanrotate::update() { transform().rotate({0, spinspeed * game_time::delta(), 0}); }
+void FanSpinAboutY::update() { transform().rotate({0, spinspeed * game_time::delta(), 0}); }

@@ -2,10 +2,10 @@
 // A fan turning about its own y axis at `spinspeed` degrees per second.
 #include "platform/Describe.hpp"
 
-class fanrotate : public swim::Component {
+class FanSpinAboutY : public swim::Component {
 public:
     float spinspeed = 300;
 
-    static void describe(swim::ClassBuilder<fanrotate>& c);
+    static void describe(swim::ClassBuilder<FanSpinAboutY>& c);
     void update() override;
 };

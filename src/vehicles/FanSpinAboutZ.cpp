@@ -5,7 +5,7 @@
 
 using namespace swim;
 
-void fanrotate1::describe(ClassBuilder<fanrotate1>& c) { c.field("spinspeed", &fanrotate1::spinspeed); }
-SWIM_COMPONENT(fanrotate1);
+void FanSpinAboutZ::describe(ClassBuilder<FanSpinAboutZ>& c) { c.field("spinspeed", &FanSpinAboutZ::spinspeed); }
+SWIM_COMPONENT(FanSpinAboutZ);
 
-void fanrotate1::update() { transform().rotate({0, 0, spinspeed * game_time::delta()}); }
+void FanSpinAboutZ::update() { transform().rotate({0, 0, spinspeed * game_time::delta()}); }

@@ -5,13 +5,13 @@
 
 using namespace swim;
 
-void Move::describe(ClassBuilder<Move>& c) {
-    c.field("target", &Move::target);
-    c.field("speed", &Move::speed);
+void GlideToTarget::describe(ClassBuilder<GlideToTarget>& c) {
+    c.field("target", &GlideToTarget::target);
+    c.field("speed", &GlideToTarget::speed);
 }
-SWIM_COMPONENT(Move);
+SWIM_COMPONENT(GlideToTarget);
 
-void Move::update() {
+void GlideToTarget::update() {
     Vec3 goal = target->transform().position();
     transform().setPosition(stepTowards(transform().position(), goal, speed * game_time::delta()));
 }

@@ -3,11 +3,11 @@
 #include "platform/Describe.hpp"
 #include "platform/Math.hpp"
 
-class Move : public swim::Component {
+class GlideToTarget : public swim::Component {
 public:
     swim::ObjectRef target;
     float speed = 0;
 
-    static void describe(swim::ClassBuilder<Move>& c);
+    static void describe(swim::ClassBuilder<GlideToTarget>& c);
     void update() override;
 };

@@ -5,18 +5,18 @@
 
 using namespace swim;
 
-void Front::describe(ClassBuilder<Front>& c) {
-    c.field("a", &Front::a);
-    c.field("downoffSets", &Front::downoffSets);
-    c.field("joy1", &Front::joy1);
-    c.field("joy2", &Front::joy2);
-    c.field("heliSound", &Front::heliSound);
+void HelicopterLanding::describe(ClassBuilder<HelicopterLanding>& c) {
+    c.field("a", &HelicopterLanding::a);
+    c.field("downoffSets", &HelicopterLanding::downoffSets);
+    c.field("joy1", &HelicopterLanding::joy1);
+    c.field("joy2", &HelicopterLanding::joy2);
+    c.field("heliSound", &HelicopterLanding::heliSound);
 }
-SWIM_COMPONENT(Front);
+SWIM_COMPONENT(HelicopterLanding);
 
-void Front::start() { a = true; }
+void HelicopterLanding::start() { a = true; }
 
-void Front::update() {
+void HelicopterLanding::update() {
     // The rotor: the first sound source on the craft, started when it is not already heard.
     // Starting it again every frame would cut the sound back to its first instant each frame and
     // leave nothing but a click.

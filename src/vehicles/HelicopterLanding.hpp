@@ -6,7 +6,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class Front : public swim::Component {
+class HelicopterLanding : public swim::Component {
 public:
     bool a = true;  // the landing is still open
     swim::Vec3 downoffSets{};
@@ -15,7 +15,7 @@ public:
 
     static constexpr float kRayLength = 5.0f;
 
-    static void describe(swim::ClassBuilder<Front>& c);
+    static void describe(swim::ClassBuilder<HelicopterLanding>& c);
     void start() override;
     void update() override;
 

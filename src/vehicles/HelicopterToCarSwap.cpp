@@ -2,10 +2,10 @@
 
 using namespace swim;
 
-void flyup::describe(ClassBuilder<flyup>& c) {
+void HelicopterToCarSwap::describe(ClassBuilder<HelicopterToCarSwap>& c) {
     describeFields(c);
-    c.operation("Changecar", &flyup::Changecar);
+    c.operation("Changecar", &HelicopterToCarSwap::Changecar);
 }
-SWIM_COMPONENT(flyup);
+SWIM_COMPONENT(HelicopterToCarSwap);
 
-void flyup::Changecar() { swapTo(false); }
+void HelicopterToCarSwap::Changecar() { swapTo(false); }

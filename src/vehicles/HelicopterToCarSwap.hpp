@@ -4,8 +4,8 @@
 // to the vehicle now driven.
 #include "vehicles/VehicleSwap.hpp"
 
-class flyup : public VehicleSwap {
+class HelicopterToCarSwap : public VehicleSwap {
 public:
-    static void describe(swim::ClassBuilder<flyup>& c);
+    static void describe(swim::ClassBuilder<HelicopterToCarSwap>& c);
     void Changecar();
 };

@@ -5,7 +5,7 @@
 
 using namespace swim;
 
-void chek::describe(ClassBuilder<chek>&) {}
-SWIM_COMPONENT(chek);
+void IdleAnimationStart::describe(ClassBuilder<IdleAnimationStart>&) {}
+SWIM_COMPONENT(IdleAnimationStart);
 
-void chek::start() { object().require<Animation>().play("idle"); }
+void IdleAnimationStart::start() { object().require<Animation>().play("idle"); }

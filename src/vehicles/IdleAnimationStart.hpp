@@ -2,8 +2,8 @@
 // Starts its object's "idle" animation once.
 #include "platform/Describe.hpp"
 
-class chek : public swim::Component {
+class IdleAnimationStart : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<chek>& c);
+    static void describe(swim::ClassBuilder<IdleAnimationStart>& c);
     void start() override;
 };

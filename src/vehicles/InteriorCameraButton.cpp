@@ -20,42 +20,42 @@ CarController* carOf(SceneObject* camera) {
 
 }  // namespace
 
-void CameraSwitchScript::describe(ClassBuilder<CameraSwitchScript>& c) {
-    c.field("InsideCamera", &CameraSwitchScript::InsideCamera);
-    c.field("UpperCamera", &CameraSwitchScript::UpperCamera);
-    c.field("FlagForCameraChange", &CameraSwitchScript::FlagForCameraChange);
-    c.field("clip", &CameraSwitchScript::clip);
-    c.field("cam1", &CameraSwitchScript::cam1);
-    c.field("cam2", &CameraSwitchScript::cam2);
-    c.operation("CameraEnableDisable", &CameraSwitchScript::CameraEnableDisable);
+void InteriorCameraButton::describe(ClassBuilder<InteriorCameraButton>& c) {
+    c.field("InsideCamera", &InteriorCameraButton::InsideCamera);
+    c.field("UpperCamera", &InteriorCameraButton::UpperCamera);
+    c.field("FlagForCameraChange", &InteriorCameraButton::FlagForCameraChange);
+    c.field("clip", &InteriorCameraButton::clip);
+    c.field("cam1", &InteriorCameraButton::cam1);
+    c.field("cam2", &InteriorCameraButton::cam2);
+    c.operation("CameraEnableDisable", &InteriorCameraButton::CameraEnableDisable);
 }
-SWIM_COMPONENT(CameraSwitchScript);
+SWIM_COMPONENT(InteriorCameraButton);
 
 // The tag finds only shown objects, and a driver's view starts hidden: then the camera the scene
 // names stays the one (without it the button would switch nothing for the whole level).
-void CameraSwitchScript::created() {
+void InteriorCameraButton::created() {
     if (ObjectRef tagged = scenes::findByTag("innerCamera"); tagged.get()) InsideCamera = tagged;
 }
 
-void CameraSwitchScript::start() {
+void InteriorCameraButton::start() {
     UpperCamera = scenes::findByTag("MainCamera")->require<Camera>().refAs<Camera>();
     if (auto* face = object().get<SpriteRenderer>()) cam1 = face->sprite;
 }
 
-bool CameraSwitchScript::pressedThisFrame() { return input::pointerWentDown(0); }
+bool InteriorCameraButton::pressedThisFrame() { return input::pointerWentDown(0); }
 
-void CameraSwitchScript::showFace() {
+void InteriorCameraButton::showFace() {
     if (auto* face = object().get<SpriteRenderer>()) face->sprite = FlagForCameraChange ? cam2 : cam1;
 }
 
-void CameraSwitchScript::CameraEnableDisable(bool a) {
+void InteriorCameraButton::CameraEnableDisable(bool a) {
     FlagForCameraChange = a;
     InsideCamera->setActive(a);
     if (CarController* car = carOf(InsideCamera.get())) car->camS = a;
     showFace();
 }
 
-void CameraSwitchScript::update() {
+void InteriorCameraButton::update() {
     // The view as it is now: the car's pad or key may have switched it since the last frame.
     if (SceneObject* inside = InsideCamera.get()) {
         FlagForCameraChange = inside->activeSelf();

@@ -12,7 +12,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 
-class CameraSwitchScript : public swim::Component {
+class InteriorCameraButton : public swim::Component {
 public:
     swim::ObjectRef InsideCamera;  // the shown object tagged "innerCamera" at creation, else the scene's
     swim::Ref<swim::Camera> UpperCamera;
@@ -21,7 +21,7 @@ public:
     std::string cam1;  // the face while the interior camera is hidden (the face it starts with)
     std::string cam2;  // the face while it is shown
 
-    static void describe(swim::ClassBuilder<CameraSwitchScript>& c);
+    static void describe(swim::ClassBuilder<InteriorCameraButton>& c);
     void created() override;
     void start() override;
     void update() override;

@@ -4,7 +4,7 @@
 
 using namespace swim;
 
-void targetrotate::describe(ClassBuilder<targetrotate>&) {}
-SWIM_COMPONENT(targetrotate);
+void MarkerSpin::describe(ClassBuilder<MarkerSpin>&) {}
+SWIM_COMPONENT(MarkerSpin);
 
-void targetrotate::physicsStep() { transform().rotate({0, 0.5f, 0}); }
+void MarkerSpin::physicsStep() { transform().rotate({0, 0.5f, 0}); }

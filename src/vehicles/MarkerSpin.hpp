@@ -2,8 +2,8 @@
 // A target marker turning 0.5 degrees about its own y axis every physics step.
 #include "platform/Describe.hpp"
 
-class targetrotate : public swim::Component {
+class MarkerSpin : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<targetrotate>& c);
+    static void describe(swim::ClassBuilder<MarkerSpin>& c);
     void physicsStep() override;
 };

@@ -6,12 +6,12 @@
 
 using namespace swim;
 
-void Bullet::describe(ClassBuilder<Bullet>& c) { c.field("startTime", &Bullet::startTime); }
-SWIM_COMPONENT(Bullet);
+void Projectile::describe(ClassBuilder<Projectile>& c) { c.field("startTime", &Projectile::startTime); }
+SWIM_COMPONENT(Projectile);
 
-void Bullet::start() { startTime = static_cast<float>(game_time::unscaledNow()); }
+void Projectile::start() { startTime = static_cast<float>(game_time::unscaledNow()); }
 
-void Bullet::update() {
+void Projectile::update() {
     if (game_time::unscaledNow() - startTime >= 2.0) {
         scenes::destroy(object());
         return;

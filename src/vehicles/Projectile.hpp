@@ -3,11 +3,11 @@
 // gone 2 real seconds after it started, also while the game is paused.
 #include "platform/Describe.hpp"
 
-class Bullet : public swim::Component {
+class Projectile : public swim::Component {
 public:
     float startTime = 0;  // real seconds since the program started
 
-    static void describe(swim::ClassBuilder<Bullet>& c);
+    static void describe(swim::ClassBuilder<Projectile>& c);
     void start() override;
     void update() override;
 };

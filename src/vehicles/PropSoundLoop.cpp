@@ -5,12 +5,12 @@
 
 using namespace swim;
 
-void s::describe(ClassBuilder<s>&) {}
-SWIM_COMPONENT(s);
+void PropSoundLoop::describe(ClassBuilder<PropSoundLoop>&) {}
+SWIM_COMPONENT(PropSoundLoop);
 
 // Every frame: make sure the loop is sounding (it may have been stopped while the object was
 // hidden), without cutting off a loop that is already playing.
-void s::update() {
+void PropSoundLoop::update() {
     auto& source = object().require<AudioSource>();
     if (source.isPlaying()) return;
     source.loop = true;

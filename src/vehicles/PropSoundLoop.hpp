@@ -3,8 +3,8 @@
 // once and left playing; restarting it every frame would leave nothing but a click.
 #include "platform/Describe.hpp"
 
-class s : public swim::Component {
+class PropSoundLoop : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<s>& c);
+    static void describe(swim::ClassBuilder<PropSoundLoop>& c);
     void update() override;
 };

@@ -4,7 +4,7 @@
 
 using namespace swim;
 
-void cuberotatecamera::describe(ClassBuilder<cuberotatecamera>&) {}
-SWIM_COMPONENT(cuberotatecamera);
+void ShowcaseTurntable::describe(ClassBuilder<ShowcaseTurntable>&) {}
+SWIM_COMPONENT(ShowcaseTurntable);
 
-void cuberotatecamera::update() { transform().rotate({0, 0.8f, 0}); }
+void ShowcaseTurntable::update() { transform().rotate({0, 0.8f, 0}); }

@@ -4,10 +4,10 @@
 
 using namespace swim;
 
-void DelItSelf::describe(ClassBuilder<DelItSelf>&) {}
-SWIM_COMPONENT(DelItSelf);
+void SteadyRise::describe(ClassBuilder<SteadyRise>&) {}
+SWIM_COMPONENT(SteadyRise);
 
-void DelItSelf::update() {
+void SteadyRise::update() {
     Transform& tr = transform();
     Vec3 p = tr.localPosition();
     p.y += 0.1f;

@@ -2,8 +2,8 @@
 // Rises: its local height goes up by 0.1 every frame.
 #include "platform/Describe.hpp"
 
-class DelItSelf : public swim::Component {
+class SteadyRise : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<DelItSelf>& c);
+    static void describe(swim::ClassBuilder<SteadyRise>& c);
     void update() override;
 };

@@ -10,30 +10,30 @@
 
 using namespace swim;
 
-bool Rotation::stopsteer = true;
+bool SteeringWheel::stopsteer = true;
 
-void Rotation::describe(ClassBuilder<Rotation>& c) {
-    c.field("texture_steering", &Rotation::texture_steering);
-    c.field("textureWidth", &Rotation::textureWidth);
-    c.field("textureHeight", &Rotation::textureHeight);
-    c.field("stx", &Rotation::stx);
-    c.field("sty", &Rotation::sty);
-    c.field("carScript", &Rotation::carScript);
-    c.field("p1", &Rotation::p1);
-    c.field("angle1", &Rotation::angle1);
-    c.field("angle2", &Rotation::angle2);
-    c.field("total", &Rotation::total);
-    c.field("isMouseUp", &Rotation::isMouseUp);
-    c.field("isPaused", &Rotation::isPaused);
-    c.field("Platform", &Rotation::Platform);
-    c.field("steeringTouchPoint", &Rotation::steeringTouchPoint);
-    c.operation("Pause", &Rotation::Pause);
-    c.operation("OnUp", &Rotation::OnUp);
+void SteeringWheel::describe(ClassBuilder<SteeringWheel>& c) {
+    c.field("texture_steering", &SteeringWheel::texture_steering);
+    c.field("textureWidth", &SteeringWheel::textureWidth);
+    c.field("textureHeight", &SteeringWheel::textureHeight);
+    c.field("stx", &SteeringWheel::stx);
+    c.field("sty", &SteeringWheel::sty);
+    c.field("carScript", &SteeringWheel::carScript);
+    c.field("p1", &SteeringWheel::p1);
+    c.field("angle1", &SteeringWheel::angle1);
+    c.field("angle2", &SteeringWheel::angle2);
+    c.field("total", &SteeringWheel::total);
+    c.field("isMouseUp", &SteeringWheel::isMouseUp);
+    c.field("isPaused", &SteeringWheel::isPaused);
+    c.field("Platform", &SteeringWheel::Platform);
+    c.field("steeringTouchPoint", &SteeringWheel::steeringTouchPoint);
+    c.operation("Pause", &SteeringWheel::Pause);
+    c.operation("OnUp", &SteeringWheel::OnUp);
     c.staticField("stopsteer", &stopsteer, true);
 }
-SWIM_COMPONENT(Rotation);
+SWIM_COMPONENT(SteeringWheel);
 
-void Rotation::start() {
+void SteeringWheel::start() {
     using driving::unitsX;
     using driving::unitsY;
     texture_steering = "steering";
@@ -45,31 +45,31 @@ void Rotation::start() {
     Platform = static_cast<int>(device::platform());
 }
 
-Vec2 Rotation::centre() const {
+Vec2 SteeringWheel::centre() const {
     return {stx + steeringRect.w / 2, static_cast<float>(device::screenHeight()) - sty - steeringRect.h / 2};
 }
 
-float Rotation::GetAngleOfLineBetweenTwoPoints(Vec2 a, Vec2 b) {
+float SteeringWheel::GetAngleOfLineBetweenTwoPoints(Vec2 a, Vec2 b) {
     return std::atan2(b.y - a.y, b.x - a.x) * 57.29578f;
 }
 
-bool Rotation::isInBounds(float x, float y) const {
+bool SteeringWheel::isInBounds(float x, float y) const {
     float ty = static_cast<float>(device::screenHeight()) - y;
     const gui::Rect& r = steeringRect2;
     return x >= r.x && x < r.x + r.w && ty >= r.y && ty < r.y + r.h;
 }
 
-void Rotation::Pause(bool val) { isPaused = val; }
+void SteeringWheel::Pause(bool val) { isPaused = val; }
 
-void Rotation::updateSteer() { carScript->steer = total / carScript->divider; }
+void SteeringWheel::updateSteer() { carScript->steer = total / carScript->divider; }
 
-void Rotation::OnDown(float x, float y) {
+void SteeringWheel::OnDown(float x, float y) {
     isMouseUp = false;
     p1 = {x, y};
     angle1 = GetAngleOfLineBetweenTwoPoints(centre(), p1);
 }
 
-void Rotation::OnDrag(float x, float y) {
+void SteeringWheel::OnDrag(float x, float y) {
     float angle = GetAngleOfLineBetweenTwoPoints(centre(), p1);
     angle2 = angle;
     total = std::clamp(total, -kLock, kLock);
@@ -88,12 +88,12 @@ void Rotation::OnDrag(float x, float y) {
     p1 = {x, y};
 }
 
-void Rotation::OnUp() {
+void SteeringWheel::OnUp() {
     isMouseUp = true;
     angle1 = angle2;
 }
 
-void Rotation::update() {
+void SteeringWheel::update() {
     if (isPaused) return;
     auto plat = static_cast<device::Platform>(Platform);
     if (plat == device::Platform::Editor) {
@@ -138,7 +138,7 @@ void Rotation::update() {
     if (isMouseUp) returnToCentre();
 }
 
-void Rotation::returnToCentre() {
+void SteeringWheel::returnToCentre() {
     if (total == 0) return;
     float step = driving::unitsX(14);
     if (total > 0) {
@@ -157,7 +157,7 @@ void Rotation::returnToCentre() {
     updateSteer();
 }
 
-void Rotation::gui() {
+void SteeringWheel::gui() {
     total = std::clamp(total, -kLock, kLock);
     Vec2 pivot{stx + steeringRect.w / 2, sty + steeringRect.h / 2};
     gui::rotateAroundPivot(total, pivot);

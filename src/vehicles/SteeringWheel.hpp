@@ -12,7 +12,7 @@
 #include "platform/Math.hpp"
 #include "vehicles/CarController.hpp"
 
-class Rotation : public swim::Component {
+class SteeringWheel : public swim::Component {
 public:
     std::string texture_steering = "steering";
     // The picture's size in pixels; both rectangles follow from it.
@@ -34,7 +34,7 @@ public:
 
     static constexpr float kLock = 270.0f;  // the wheel turns at most this far either way
 
-    static void describe(swim::ClassBuilder<Rotation>& c);
+    static void describe(swim::ClassBuilder<SteeringWheel>& c);
     void start() override;
     void update() override;
     void gui() override;

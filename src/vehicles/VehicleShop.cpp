@@ -12,34 +12,34 @@
 
 using namespace swim;
 
-bool excavatorselectionscript::sel = false;
-int excavatorselectionscript::bus = 1;
+bool VehicleShop::sel = false;
+int VehicleShop::bus = 1;
 
-void excavatorselectionscript::describe(ClassBuilder<excavatorselectionscript>& c) {
-    c.field("exnumber", &excavatorselectionscript::exnumber);
-    c.field("textLocked", &excavatorselectionscript::textLocked);
-    c.field("prizeObj", &excavatorselectionscript::prizeObj);
-    c.field("prices", &excavatorselectionscript::prices);
-    c.field("totalSCore", &excavatorselectionscript::totalSCore);
-    c.field("yellow", &excavatorselectionscript::yellow);
-    c.field("red", &excavatorselectionscript::red);
-    c.field("three", &excavatorselectionscript::three);
-    c.field("four", &excavatorselectionscript::four);
-    c.field("left", &excavatorselectionscript::left);
-    c.field("right", &excavatorselectionscript::right);
+void VehicleShop::describe(ClassBuilder<VehicleShop>& c) {
+    c.field("exnumber", &VehicleShop::exnumber);
+    c.field("textLocked", &VehicleShop::textLocked);
+    c.field("prizeObj", &VehicleShop::prizeObj);
+    c.field("prices", &VehicleShop::prices);
+    c.field("totalSCore", &VehicleShop::totalSCore);
+    c.field("yellow", &VehicleShop::yellow);
+    c.field("red", &VehicleShop::red);
+    c.field("three", &VehicleShop::three);
+    c.field("four", &VehicleShop::four);
+    c.field("left", &VehicleShop::left);
+    c.field("right", &VehicleShop::right);
     c.staticField("sel", &sel, false);
     c.staticField("bus", &bus, 1);
 }
-SWIM_COMPONENT(excavatorselectionscript);
+SWIM_COMPONENT(VehicleShop);
 
-void excavatorselectionscript::start() {
+void VehicleShop::start() {
     bus = 1;
     sel = false;
     exnumber = 1;
     totalSCore->text = "Total Score: " + std::to_string(store::getInt("myCash", 0)) + " $";
 }
 
-void excavatorselectionscript::update() {
+void VehicleShop::update() {
     if (input::backKeyWentUp() && device::platform() == device::Platform::Android)
         scenes::load(scenes::currentIndex() - 1);
     showAffordability();
@@ -49,7 +49,7 @@ void excavatorselectionscript::update() {
     watchPointer();
 }
 
-void excavatorselectionscript::showAffordability() {
+void VehicleShop::showAffordability() {
     if (exnumber == 2) {
         if (store::getInt("myCash", 0) >= kPrice) {
             textLocked->setActive(false);
@@ -69,7 +69,7 @@ void excavatorselectionscript::showAffordability() {
     }
 }
 
-void excavatorselectionscript::showVehicle() {
+void VehicleShop::showVehicle() {
     if (exnumber == 2) {
         yellow->setActive(false);
         three->setActive(false);
@@ -90,11 +90,11 @@ void excavatorselectionscript::showVehicle() {
 }
 
 // A click changes what is on show from the next frame on.
-void excavatorselectionscript::watchPointer() {
+void VehicleShop::watchPointer() {
     if (!input::pointerWentDown(0)) return;
     Camera* cam = Camera::main();
     if (!cam) {
-        logError("excavatorselectionscript on \"" + object().path() +
+        logError("VehicleShop on \"" + object().path() +
                  "\": no main camera (tagged MainCamera) to cast the pointer through");
         return;
     }

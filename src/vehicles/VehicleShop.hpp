@@ -8,7 +8,7 @@
 #include "platform/Physics.hpp"
 #include "platform/Ui.hpp"
 
-class excavatorselectionscript : public swim::Component {
+class VehicleShop : public swim::Component {
 public:
     int exnumber = 1;  // the vehicle on show, 1 or 2
     swim::ObjectRef textLocked;
@@ -24,7 +24,7 @@ public:
 
     static constexpr int kPrice = 2500;
 
-    static void describe(swim::ClassBuilder<excavatorselectionscript>& c);
+    static void describe(swim::ClassBuilder<VehicleShop>& c);
     void start() override;
     void update() override;
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the two vehicle-swap buttons share (fly: car to helicopter, flyup: back): their fields and
-// the one hand-over they both make, each in its own direction. Not a component of its own.
+// What the two vehicle-swap buttons share (CarToHelicopterSwap: car to helicopter,
+// HelicopterToCarSwap: back): their fields and the one hand-over they both make, each in its own
+// direction. Not a component of its own.
 #include "platform/Describe.hpp"
 
 class VehicleSwap : public swim::Component {

@@ -4,7 +4,7 @@
 
 using namespace swim;
 
-void tyrerotate::describe(ClassBuilder<tyrerotate>&) {}
-SWIM_COMPONENT(tyrerotate);
+void WheelSpin::describe(ClassBuilder<WheelSpin>&) {}
+SWIM_COMPONENT(WheelSpin);
 
-void tyrerotate::update() { transform().rotate({10, 0, 0}); }
+void WheelSpin::update() { transform().rotate({10, 0, 0}); }

@@ -2,8 +2,8 @@
 // Spins a wheel: a fixed 10 degrees about its own x axis every frame (faster at higher frame rates).
 #include "platform/Describe.hpp"
 
-class tyrerotate : public swim::Component {
+class WheelSpin : public swim::Component {
 public:
-    static void describe(swim::ClassBuilder<tyrerotate>& c);
+    static void describe(swim::ClassBuilder<WheelSpin>& c);
     void update() override;
 };

@@ -22,8 +22,8 @@ TEST(DumpPrint, EveryValueOnOneKeyedLine) {
     const LinesCase cases[] = {
         {"top-level values, sections by dotted keys", R"({"scene": 3, "time": 1.5, "store": {"LevelOpen": 2}})",
          "scene\t3\nstore.LevelOpen\t2\ntime\t1.5\n"},
-        {"static names keep their own dots", R"({"statics": {"barriarup.Result": 1, "TimeController.isGamePaused": true}})",
-         "statics.TimeController.isGamePaused\ttrue\nstatics.barriarup.Result\t1\n"},
+        {"static names keep their own dots", R"({"statics": {"SwimmingRace.Result": 1, "TimeController.isGamePaused": true}})",
+         "statics.SwimmingRace.Result\t1\nstatics.TimeController.isGamePaused\ttrue\n"},
         {"empty sections stay one value", R"({"store": {}, "audio": []})", "audio\t[]\nstore\t{}\n"},
         {"lists of records by index", R"({"audio": [{"clip": "typing", "frame": 7}]})",
          "audio[0].clip\t\"typing\"\naudio[0].frame\t7\n"},

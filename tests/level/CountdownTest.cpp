@@ -33,9 +33,9 @@ constexpr const char* kHud = R"(
   {"name": "Kmh", "active": false}, {"name": "Rpm", "active": false}, {"name": "B1", "active": false},
   {"name": "B2", "active": false}, {"name": "LapDisplay", "active": false},
   {"name": "Lane"},
-  {"name": "Car1", "components": [{"type": "CharterScript", "enabled": false, "pathsGiven": "Lane"}]},
-  {"name": "Car2", "components": [{"type": "CharterScript", "enabled": false, "pathsGiven": "Lane"}]},
-  {"name": "Car3", "components": [{"type": "CharterScript", "enabled": false, "pathsGiven": "Lane"}]})";
+  {"name": "Car1", "components": [{"type": "PathFollower", "enabled": false, "pathsGiven": "Lane"}]},
+  {"name": "Car2", "components": [{"type": "PathFollower", "enabled": false, "pathsGiven": "Lane"}]},
+  {"name": "Car3", "components": [{"type": "PathFollower", "enabled": false, "pathsGiven": "Lane"}]})";
 
 constexpr const char* kJumpClips =
     R"("clips": [{"name": "jump", "length": 1}, {"name": "swimming", "length": 1, "loop": true}])";
@@ -45,12 +45,12 @@ std::string countdownScene(int images = 5) {
     for (const char* c : {"C1", "C2", "C3"})
         swimmers += std::string(R"(, {"name": ")") + c + R"(", "components": [{"type": "Animator", )" + kJumpClips + "}]}";
     return std::string(R"({"objects": [)") + kHud + ", " + controls(images) + swimmers + R"(,
-      {"name": "Ten", "components": [{"type": "timedown", "enabled": false, "countdownText": "HUD/Count"}]},
-      {"name": "Race", "components": [{"type": "timedown1", "enabled": false, "countdownText": "HUD/Count",
+      {"name": "Ten", "components": [{"type": "TimeLeftCountdown", "enabled": false, "countdownText": "HUD/Count"}]},
+      {"name": "Race", "components": [{"type": "CarRaceCountdown", "enabled": false, "countdownText": "HUD/Count",
         "pause": "Pause", "racecar1": "Car1", "racecar2": "Car2", "racecar3": "Car3", "B1": "B1", "B2": "B2",
         "timegame": "TimeGame", "cash": "Cash", "kkmh": "Kmh", "rpm": "Rpm", "text": "HUD/Panel", "control": "Controls"}]},
       {"name": "Swimmer", "components": [{"type": "Animator", )" + kJumpClips + R"(},
-        {"type": "timedown2", "enabled": false, "countdownText": "HUD/Count", "text": "HUD/Panel",
+        {"type": "SwimRaceCountdown", "enabled": false, "countdownText": "HUD/Count", "text": "HUD/Panel",
          "C1": "C1", "C2": "C2", "C3": "C3", "Lap": "LapDisplay", "pause": "Pause", "timegame": "TimeGame", "cash": "Cash"}]}
     ]})";
 }
@@ -60,11 +60,11 @@ struct CountdownGame {
     TestGame game;
     explicit CountdownGame(const char* which, int images = 5) : game({{0, countdownScene(images)}}) {
         EXPECT_TRUE(game.load(0)) << game.logText();
-        const char* holder = std::string(which) == "timedown" ? "Ten" : std::string(which) == "timedown1" ? "Race" : "Swimmer";
+        const char* holder = std::string(which) == "TimeLeftCountdown" ? "Ten" : std::string(which) == "CarRaceCountdown" ? "Race" : "Swimmer";
         swim::SceneObject* o = game.find(holder);
-        if (std::string(which) == "timedown") o->require<timedown>().setEnabled(true);
-        if (std::string(which) == "timedown1") o->require<timedown1>().setEnabled(true);
-        if (std::string(which) == "timedown2") o->require<timedown2>().setEnabled(true);
+        if (std::string(which) == "TimeLeftCountdown") o->require<TimeLeftCountdown>().setEnabled(true);
+        if (std::string(which) == "CarRaceCountdown") o->require<CarRaceCountdown>().setEnabled(true);
+        if (std::string(which) == "SwimRaceCountdown") o->require<SwimRaceCountdown>().setEnabled(true);
     }
     // Runs to the end of frame n (at 60 frames a second, n / 60 s after the countdown was switched on).
     void toFrame(long n) {
@@ -73,11 +73,11 @@ struct CountdownGame {
     void toSecond(double s) { toFrame(static_cast<long>(s * 60 + 0.5)); }
     std::string text() { return game.find("HUD/Count")->require<swim::UiText>().text; }
     bool shown(const char* path) { return game.find(path)->activeSelf(); }
-    bool carOn(const char* car) { return game.find(car)->require<CharterScript>().enabled(); }
+    bool carOn(const char* car) { return game.find(car)->require<PathFollower>().enabled(); }
 };
 
 TEST(LevelCountdown, TenSecondsTextsThenGoWhileTheCountFallsOn) {
-    CountdownGame g("timedown");
+    CountdownGame g("TimeLeftCountdown");
     struct Row {
         double second;
         const char* text;
@@ -89,11 +89,11 @@ TEST(LevelCountdown, TenSecondsTextsThenGoWhileTheCountFallsOn) {
         g.toSecond(r.second);
         EXPECT_EQ(g.text(), r.text) << r.second << " s";
     }
-    EXPECT_EQ(g.game.find("Ten")->require<timedown>().timeLeft, -2) << "the count goes on below zero";
+    EXPECT_EQ(g.game.find("Ten")->require<TimeLeftCountdown>().timeLeft, -2) << "the count goes on below zero";
 }
 
 TEST(LevelCountdown, CarRaceCountdownReleasesTheCarsAtThreeAndHidesThePanelAtFour) {
-    CountdownGame g("timedown1");
+    CountdownGame g("CarRaceCountdown");
     struct Row {
         double second;
         const char* text;
@@ -113,10 +113,10 @@ TEST(LevelCountdown, CarRaceCountdownReleasesTheCarsAtThreeAndHidesThePanelAtFou
             EXPECT_EQ(g.game.find("Controls/Img" + std::to_string(i))->require<swim::UiImage>().enabled(), r.carsOn) << i;
         EXPECT_EQ(g.shown("HUD/Panel"), r.panel);
     }
-    EXPECT_EQ(g.game.find("Race")->require<timedown1>().timeLeft, 0) << "the count stops at zero";
+    EXPECT_EQ(g.game.find("Race")->require<CarRaceCountdown>().timeLeft, 0) << "the count stops at zero";
 
     // Another part stops a car; the next zero step starts it again.
-    g.game.find("Car2")->require<CharterScript>().setEnabled(false);
+    g.game.find("Car2")->require<PathFollower>().setEnabled(false);
     g.game.find("B1")->setActive(false);
     g.game.frames(1);
     EXPECT_TRUE(g.carOn("Car2"));
@@ -125,7 +125,7 @@ TEST(LevelCountdown, CarRaceCountdownReleasesTheCarsAtThreeAndHidesThePanelAtFou
 }
 
 TEST(LevelCountdown, SwimCountdownMakesTheSwimmersJumpOnceAtStart) {
-    CountdownGame g("timedown2");
+    CountdownGame g("SwimRaceCountdown");
     struct Row {
         double second;
         const char* text;
@@ -146,7 +146,7 @@ TEST(LevelCountdown, SwimCountdownMakesTheSwimmersJumpOnceAtStart) {
 }
 
 TEST(LevelCountdown, RepeatedZeroStepNeitherRestartsNorRepeatsTheJump) {
-    CountdownGame g("timedown2");
+    CountdownGame g("SwimRaceCountdown");
     g.toFrame(185);  // just after "Start"
     auto& jump = g.game.find("Swimmer")->require<swim::Animator>();
     ASSERT_EQ(jump.state(), "jump");
@@ -161,7 +161,7 @@ TEST(LevelCountdown, RepeatedZeroStepNeitherRestartsNorRepeatsTheJump) {
 }
 
 TEST(LevelCountdown, StoppedTimeHoldsTheCountAndThePanel) {
-    CountdownGame g("timedown2");
+    CountdownGame g("SwimRaceCountdown");
     g.toSecond(2.5);
     g.game.rt().setTimeScale(0);
     g.toSecond(4.5);
@@ -179,12 +179,12 @@ TEST(LevelCountdown, StoppedTimeHoldsTheCountAndThePanel) {
 }
 
 TEST(LevelCountdown, DisabledBeforeZeroTheTextFreezesWhileTheCountFallsOn) {
-    CountdownGame g("timedown1");
+    CountdownGame g("CarRaceCountdown");
     g.toSecond(1.5);
-    g.game.find("Race")->require<timedown1>().setEnabled(false);
+    g.game.find("Race")->require<CarRaceCountdown>().setEnabled(false);
     g.toSecond(6.1);
     EXPECT_EQ(g.text(), " 2");
-    EXPECT_EQ(g.game.find("Race")->require<timedown1>().timeLeft, -3);
+    EXPECT_EQ(g.game.find("Race")->require<CarRaceCountdown>().timeLeft, -3);
     EXPECT_FALSE(g.carOn("Car1"));
     EXPECT_TRUE(g.shown("HUD/Panel"));
 }
@@ -193,24 +193,24 @@ TEST(LevelCountdown, StartValueOfZeroOrLessGoesAtOnce) {
     for (int start : {0, -4}) {
         TestGame game({{0, countdownScene()}});
         ASSERT_TRUE(game.load(0));
-        auto& c = game.find("Race")->require<timedown1>();
+        auto& c = game.find("Race")->require<CarRaceCountdown>();
         c.timeLeft = start;
         c.setEnabled(true);
         game.frames(1);
         EXPECT_EQ(game.find("HUD/Count")->require<swim::UiText>().text, "GO") << start;
-        EXPECT_TRUE(game.find("Car3")->require<CharterScript>().enabled());
+        EXPECT_TRUE(game.find("Car3")->require<PathFollower>().enabled());
     }
 }
 
 TEST(LevelCountdown, TooFewControlImagesEndEachZeroStepAtTheMissingOne) {
-    CountdownGame g("timedown1", 4);
+    CountdownGame g("CarRaceCountdown", 4);
     g.toSecond(3.5);
     EXPECT_EQ(g.text(), "GO");
     EXPECT_TRUE(g.game.find("Controls/Img3")->require<swim::UiImage>().enabled());
     EXPECT_FALSE(g.carOn("Car1")) << "the cars come after the images";
     g.toSecond(5);
     EXPECT_TRUE(g.shown("HUD/Panel")) << "the panel's timer starts after the images too";
-    EXPECT_GE(g.game.countLog("[error] timedown1 on \"Race\", update"), 60) << "tried again every frame";
+    EXPECT_GE(g.game.countLog("[error] CarRaceCountdown on \"Race\", update"), 60) << "tried again every frame";
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ using swim::test_support::TestGame;
 std::string walker(const char* name) {
     return std::string(R"({"name": ")") + name + R"(", "components": [
         {"type": "Animation", "clips": [{"name": "walk", "length": 1, "loop": true}]},
-        {"type": "Move", "enabled": false, "target": "Far", "speed": 1}]})";
+        {"type": "GlideToTarget", "enabled": false, "target": "Far", "speed": 1}]})";
 }
 
 std::string opponentCar(const char* name) {
     return std::string(R"({"name": ")") + name + R"(", "components": [
-        {"type": "CharterScript", "enabled": false, "pathsGiven": "Lane"}]})";
+        {"type": "PathFollower", "enabled": false, "pathsGiven": "Lane"}]})";
 }
 
 // Everything any intro drives, and the intro component given.
@@ -68,7 +68,7 @@ std::string introScene(const std::string& intro) {
       {"name": "Armyman1"}, )" +
            walker("Armyman2") + ", " + walker("Armyman3") + ", " + walker("Monst1") + ", " + walker("Monst2") + ", " +
            walker("Monst3") + ", " + opponentCar("Car1") + ", " + opponentCar("Car2") + ", " + opponentCar("Car3") + R"(,
-      {"name": "Swimmer", "components": [{"type": "timedown2", "enabled": false}]},
+      {"name": "Swimmer", "components": [{"type": "SwimRaceCountdown", "enabled": false}]},
       {"name": "Intro", "components": [)" + intro + R"(]}
     ]})";
 }
@@ -78,20 +78,20 @@ constexpr const char* kHud =
     R"("life": "Life", "pause": "PauseButton", "timegame": "TimeGame", "cash": "Cash", "kkmh": "Kmh", "rpm": "Rpm")";
 
 std::string levelStart() {
-    return std::string(R"({"type": "LevelStart", )") + kCommon + ", " + kHud + R"(, "Armyman1": "Armyman1",
+    return std::string(R"({"type": "BusLevelIntro", )") + kCommon + ", " + kHud + R"(, "Armyman1": "Armyman1",
         "Armyman2": "Armyman2", "monst1": "Monst1", "monst2": "Monst2", "monst3": "Monst3", "control": "Controls",
         "cam1": "IntroCam", "Pcam": "PlayerCam", "destination": "Destination", "bus": "Bus", "dummybus": "DummyBus"})";
 }
 std::string levelStart1() {
-    return std::string(R"({"type": "LevelStart1", )") + kCommon + ", " + kHud + R"(, "Pcam": "PlayerCam",
+    return std::string(R"({"type": "DrivingLevelIntro", )") + kCommon + ", " + kHud + R"(, "Pcam": "PlayerCam",
         "control": "Controls", "joystick": "Joystick", "B1": "B1", "B2": "B2",
         "racecar1": "Car1", "racecar2": "Car2", "racecar3": "Car3"})";
 }
 std::string levelStart2() {
-    return std::string(R"({"type": "LevelStart2", )") + kCommon + ", " + kHud + R"(, "Pcam": "PlayerCam",
+    return std::string(R"({"type": "TwoJoystickIntro", )") + kCommon + ", " + kHud + R"(, "Pcam": "PlayerCam",
         "leftjoy": "LeftJoy", "rightjoy": "RightJoy", "Armyman2": "Armyman2", "Armyman3": "Armyman3"})";
 }
-std::string levelStartrace3() { return std::string(R"({"type": "LevelStartrace3", )") + kCommon + R"(, "playercar": "Swimmer"})"; }
+std::string levelStartrace3() { return std::string(R"({"type": "SwimRaceIntro", )") + kCommon + R"(, "playercar": "Swimmer"})"; }
 
 struct IntroGame {
     TestGame game;
@@ -147,9 +147,9 @@ TEST(LevelIntro, BriefingPanelShowsBeforeTheFirstFrameAndAPressOnlyCountsOnTheSt
         g.game.frames(5);
         g.press(r.pressed);
         EXPECT_EQ(g.shown("Briefing"), !r.starts);
-        EXPECT_EQ(LevelStartrace3::go, r.starts);
+        EXPECT_EQ(SwimRaceIntro::go, r.starts);
         g.game.frames(3);
-        EXPECT_EQ(g.obj("Swimmer").require<timedown2>().enabled(), r.starts);
+        EXPECT_EQ(g.obj("Swimmer").require<SwimRaceCountdown>().enabled(), r.starts);
         EXPECT_EQ(g.game.countLog("kill"), r.starts ? 1 : 0);
     }
 }
@@ -159,10 +159,10 @@ TEST(LevelIntro, SwimRaceIntroStartsTheCountdownOneFrameAfterThePress) {
     ASSERT_TRUE(g.load(3));
     g.press();
     EXPECT_FALSE(g.shown("Briefing"));
-    EXPECT_FALSE(g.obj("Swimmer").require<timedown2>().enabled());
+    EXPECT_FALSE(g.obj("Swimmer").require<SwimRaceCountdown>().enabled());
     EXPECT_FALSE(g.game.logContains("kill"));
     g.game.frames(1);
-    EXPECT_TRUE(g.obj("Swimmer").require<timedown2>().enabled());
+    EXPECT_TRUE(g.obj("Swimmer").require<SwimRaceCountdown>().enabled());
     EXPECT_EQ(g.game.countLog("kill"), 1);
     EXPECT_FALSE(g.timerOn()) << "the swimming intro leaves the level timer alone";
     EXPECT_FALSE(g.shown("Life"));
@@ -176,9 +176,9 @@ TEST(LevelIntro, CarRaceAndJoystickIntrosSwitchEverythingOnOneFrameAfterThePress
         bool cars, images;
     };
     const Row rows[] = {
-        {"LevelStart1", levelStart1(),
+        {"DrivingLevelIntro", levelStart1(),
          {"PlayerCam", "Joystick", "Life", "PauseButton", "TimeGame", "Cash", "Kmh", "Rpm", "B1", "B2"}, true, true},
-        {"LevelStart2", levelStart2(),
+        {"TwoJoystickIntro", levelStart2(),
          {"PlayerCam", "LeftJoy", "RightJoy", "Life", "PauseButton", "TimeGame", "Cash", "Kmh", "Rpm"}, false, false},
     };
     for (const Row& r : rows) {
@@ -193,7 +193,7 @@ TEST(LevelIntro, CarRaceAndJoystickIntrosSwitchEverythingOnOneFrameAfterThePress
         g.game.frames(1);
         for (const char* o : r.shows) EXPECT_TRUE(g.shown(o)) << o;
         for (const char* car : {"Car1", "Car2", "Car3"})
-            EXPECT_EQ(g.obj(car).require<CharterScript>().enabled(), r.cars) << car;
+            EXPECT_EQ(g.obj(car).require<PathFollower>().enabled(), r.cars) << car;
         EXPECT_EQ(g.imagesOn(), r.images);
         EXPECT_TRUE(g.timerOn());
         EXPECT_TRUE(g.pauseColliderOn());
@@ -222,12 +222,12 @@ TEST(LevelIntro, BusCutSceneHidesTheWalkersOneByOneAndHandsOverAt17Point7Seconds
     IntroGame g(levelStart());
     ASSERT_TRUE(g.load(3));
     g.game.frames(10);
-    EXPECT_FALSE(g.obj("Monst1").require<Move>().enabled()) << "nobody walks before the press";
+    EXPECT_FALSE(g.obj("Monst1").require<GlideToTarget>().enabled()) << "nobody walks before the press";
     g.press();
     long p = g.frame();
     g.game.frames(1);
     for (const char* w : {"Armyman2", "Monst1", "Monst2", "Monst3"}) {
-        EXPECT_TRUE(g.obj(w).require<Move>().enabled()) << w;
+        EXPECT_TRUE(g.obj(w).require<GlideToTarget>().enabled()) << w;
         EXPECT_EQ(g.obj(w).require<swim::Animation>().playing, "walk") << w;
     }
     struct Step {
@@ -254,9 +254,9 @@ TEST(LevelIntro, BusCutSceneHidesTheWalkersOneByOneAndHandsOverAt17Point7Seconds
     EXPECT_TRUE(g.pauseColliderOn());
     EXPECT_EQ(g.game.countLog("kill"), 1);
     // The hidden walkers are still sent walking every frame.
-    g.obj("Monst2").require<Move>().setEnabled(false);
+    g.obj("Monst2").require<GlideToTarget>().setEnabled(false);
     g.game.frames(1);
-    EXPECT_TRUE(g.obj("Monst2").require<Move>().enabled());
+    EXPECT_TRUE(g.obj("Monst2").require<GlideToTarget>().enabled());
     EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
 }
 
@@ -278,13 +278,13 @@ TEST(LevelIntro, BusLevelPressedOnceWalksFromTheFirstFrameOfALaterLoad) {
     IntroGame g(levelStart());
     ASSERT_TRUE(g.load(3));
     g.press();
-    EXPECT_TRUE(LevelStart::go);
+    EXPECT_TRUE(BusLevelIntro::go);
     g.game.frames(30);
     ASSERT_TRUE(g.load(3));  // the level again, in the same program run
-    EXPECT_TRUE(LevelStart::go);
+    EXPECT_TRUE(BusLevelIntro::go);
     EXPECT_TRUE(g.shown("Briefing"));
     for (const char* w : {"Armyman2", "Monst1", "Monst2", "Monst3"}) {
-        EXPECT_TRUE(g.obj(w).require<Move>().enabled()) << w;
+        EXPECT_TRUE(g.obj(w).require<GlideToTarget>().enabled()) << w;
         EXPECT_EQ(g.obj(w).require<swim::Animation>().playing, "walk") << w;
     }
     // The cut-scene itself still waits for the press.
@@ -294,33 +294,33 @@ TEST(LevelIntro, BusLevelPressedOnceWalksFromTheFirstFrameOfALaterLoad) {
 
     // A fresh program run forgets it.
     g.game.restart();
-    EXPECT_FALSE(LevelStart::go);
+    EXPECT_FALSE(BusLevelIntro::go);
     ASSERT_TRUE(g.load(3));
-    EXPECT_FALSE(g.obj("Monst1").require<Move>().enabled());
+    EXPECT_FALSE(g.obj("Monst1").require<GlideToTarget>().enabled());
 }
 
 TEST(LevelIntro, EachVariantHasItsOwnGoFlag) {
     IntroGame g(levelStart1());
     ASSERT_TRUE(g.load(3));
     g.press();
-    EXPECT_TRUE(LevelStart1::go);
-    EXPECT_FALSE(LevelStart::go);
-    EXPECT_FALSE(LevelStart2::go);
-    EXPECT_FALSE(LevelStartrace3::go);
+    EXPECT_TRUE(DrivingLevelIntro::go);
+    EXPECT_FALSE(BusLevelIntro::go);
+    EXPECT_FALSE(TwoJoystickIntro::go);
+    EXPECT_FALSE(SwimRaceIntro::go);
 }
 
 TEST(LevelIntro, AMissingCarEndsTheStepAfterWhatCameBefore) {
     IntroGame g(levelStart1());
     ASSERT_TRUE(g.load(3));
-    g.obj("Intro").require<LevelStart1>().racecar2 = {};
+    g.obj("Intro").require<DrivingLevelIntro>().racecar2 = {};
     g.press();
     g.game.frames(1);
     EXPECT_TRUE(g.shown("B2"));
-    EXPECT_TRUE(g.obj("Car1").require<CharterScript>().enabled());
-    EXPECT_FALSE(g.obj("Car3").require<CharterScript>().enabled());
+    EXPECT_TRUE(g.obj("Car1").require<PathFollower>().enabled());
+    EXPECT_FALSE(g.obj("Car3").require<PathFollower>().enabled());
     EXPECT_FALSE(g.timerOn());
     EXPECT_EQ(g.game.countLog("kill"), 0);
-    EXPECT_EQ(g.game.countLog("[error] LevelStart1 on \"Intro\", sequence levelStart: field racecar2"), 1)
+    EXPECT_EQ(g.game.countLog("[error] DrivingLevelIntro on \"Intro\", sequence levelStart: field racecar2"), 1)
         << g.game.logText();
 }
 

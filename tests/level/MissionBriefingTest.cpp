@@ -20,7 +20,7 @@ std::string briefingScene(const std::string& labelText = "", const std::string& 
       {"name": "Panel", "children": [{"name": "Label", "active": false,
         "components": [{"type": "TextLabel", "text": ")" + labelText + R"("}]}]},
       {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "click"}]},
-      {"name": "Briefing", "components": [{"type": "Missions", "clip": ")" + clip + R"(",
+      {"name": "Briefing", "components": [{"type": "MissionBriefing", "clip": ")" + clip + R"(",
         "missionLabel": "Panel/Label", "audioSource": "Speaker"}]}
     ]})";
 }
@@ -32,7 +32,7 @@ struct BriefingGame {
     }
     ~BriefingGame() { swim::engine::audio::reset(); }
     std::string label() { return game.find("Panel/Label")->require<swim::TextLabel>().text; }
-    Missions& missions() { return game.find("Briefing")->require<Missions>(); }
+    MissionBriefing& missions() { return game.find("Briefing")->require<MissionBriefing>(); }
     int typingSounds() {
         int n = 0;
         for (const auto& r : swim::engine::audio::playLog())
@@ -169,7 +169,7 @@ TEST(LevelBriefing, WithoutATypingSoundTheChainStops) {
     ASSERT_TRUE(g.game.load(3));
     g.game.frames(60);
     EXPECT_EQ(g.label(), "");
-    EXPECT_EQ(g.game.countLog("[error] Missions on \"Briefing\", sequence MissionCorutine"), 1) << g.game.logText();
+    EXPECT_EQ(g.game.countLog("[error] MissionBriefing on \"Briefing\", sequence MissionCorutine"), 1) << g.game.logText();
 }
 
 }  // namespace

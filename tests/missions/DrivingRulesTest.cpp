@@ -48,7 +48,7 @@ std::string vehicle(const std::string& name, float x, const std::string& tag = "
     return R"(
       {"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [)" + xs + R"(, 0, 30],
        "components": [{"type": "BoxCollider", "size": [2, 1.5, 4]},
-                      {"type": "CharterScript", "speed": 3, "pathsGiven": ")" + name + R"(Path"}],
+                      {"type": "PathFollower", "speed": 3, "pathsGiven": ")" + name + R"(Path"}],
        "children": [{"name": "Tyres"}, {"name": "Wheels", "active": false}]},
       {"name": ")" + name + R"(Path", "children": [{"name": "A", "position": [)" + xs + R"(, 0, 60]},
                                                    {"name": "B", "position": [)" + xs + R"(, 0, 30]}]},)";
@@ -61,7 +61,7 @@ std::string carScene(int lives) {
       {"name": "CarCamera"}, {"name": "TiltButton"},
       {"name": "Car", "position": [0, 1, 0],
        "components": [{"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "RigidBody", "mass": 1000, "useGravity": false},
-         {"type": "heicalcollision", "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"], "lifeCount": )" +
+         {"type": "CarCollisionRules", "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"], "lifeCount": )" +
            std::to_string(lives) + R"(,
           "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton",
           "hummercar1": "hummercar1", "hummercar2": "hummercar2", "carfinal1": "carfinal1", "carfinal2": "carfinal2",
@@ -74,7 +74,7 @@ std::string carScene(int lives) {
       {"name": "Walker", "tag": "civilian", "position": [30, 0, 0],
        "components": [{"type": "BoxCollider", "size": [0.6, 1.8, 0.6]},
                       {"type": "Animation", "clips": [{"name": "walk", "length": 1, "loop": true}, {"name": "death", "length": 1}]},
-                      {"type": "CharterScript", "speed": 1, "pathsGiven": "WalkerPath"}]},
+                      {"type": "PathFollower", "speed": 1, "pathsGiven": "WalkerPath"}]},
       {"name": "WalkerPath", "children": [{"name": "A", "position": [30, 0, 10]}, {"name": "B", "position": [30, 0, 0]}]},
       {"name": "Things", "position": [0, 0, -40], "children": [
         {"name": "wall", "components": [{"type": "BoxCollider"}]},
@@ -92,11 +92,11 @@ std::string carScene(int lives) {
 
 struct CarGame {
     TestGame game;
-    heicalcollision* rules = nullptr;
+    CarCollisionRules* rules = nullptr;
     explicit CarGame(int lives) : game({{0, carScene(lives)}}) {
         EXPECT_TRUE(game.load(0)) << game.logText();
         game.frames(1);
-        rules = game.find("Car")->get<heicalcollision>();
+        rules = game.find("Car")->get<CarCollisionRules>();
     }
     // A touch of the car's body: `part` is the touched collider's object, `body` the touched
     // object (the part's own where it belongs to no body).
@@ -115,7 +115,7 @@ struct CarGame {
         return n;
     }
     bool failedShown() const { return game.find("UI/Failed")->activeSelf(); }
-    bool moving(const std::string& v) const { return game.find(v)->get<CharterScript>()->enabled(); }
+    bool moving(const std::string& v) const { return game.find(v)->get<PathFollower>()->enabled(); }
 };
 
 struct ContactCase {
@@ -311,7 +311,7 @@ TEST(DrivingContactRules, APedestrianFallsStopsAndCanBeDrivenThrough) {
     g.touch("Walker");
     auto* walker = g.game.find("Walker");
     EXPECT_EQ(walker->get<swim::Animation>()->playing, "death");
-    EXPECT_FALSE(walker->get<CharterScript>()->enabled());
+    EXPECT_FALSE(walker->get<PathFollower>()->enabled());
     EXPECT_FALSE(walker->get<swim::BoxCollider>()->enabled());
     g.game.frames(60);
     EXPECT_LT(swim::distance(walker->transform().position(), at), 0.05f) << "it walks no more";
@@ -345,12 +345,12 @@ TEST(DrivingContactRules, AMissingReferenceEndsTheContactAtThatRule) {
 
 TEST(DrivingContactRules, ParkingCountersAreClassWideAndStartAtZero) {
     CarGame g(3);
-    EXPECT_EQ(heicalcollision::parkingcounter, 0);
-    EXPECT_EQ(heicalcollision::parkingcounter2, 0);
-    heicalcollision::parkingcounter = 4;
+    EXPECT_EQ(CarCollisionRules::parkingcounter, 0);
+    EXPECT_EQ(CarCollisionRules::parkingcounter2, 0);
+    CarCollisionRules::parkingcounter = 4;
     ASSERT_TRUE(g.game.load(0));
     g.game.frames(2);
-    EXPECT_EQ(heicalcollision::parkingcounter, 4) << "kept across level loads";
+    EXPECT_EQ(CarCollisionRules::parkingcounter, 4) << "kept across level loads";
 }
 
 // --- The bus level's cut-scene -------------------------------------------------------------
@@ -362,7 +362,7 @@ std::string walker(const std::string& name) {
 
 std::string cutScene() {
     return R"({"objects": [
-      {"name": "Cut", "components": [{"type": "Disticube", "Armyman1": "Walkers/Armyman1", "Armyman2": "Walkers/Armyman2",
+      {"name": "Cut", "components": [{"type": "BusCutScene", "Armyman1": "Walkers/Armyman1", "Armyman2": "Walkers/Armyman2",
         "monst1": "Walkers/monst1", "monst2": "Walkers/monst2", "monst3": "Walkers/monst3", "control": "Controls",
         "cam": "CutCamera", "Pcam": "PlayerCamera", "destination": "Destination", "bus": "Bus",
         "dummybus": "DummyBus", "bar": "Bar"}]},
@@ -426,7 +426,7 @@ std::string destinationScene() {
       {"name": "PlayerCamera"}, {"name": "Controls"}, {"name": "Marker"},
       {"name": "Destination", "position": [0, 1, 20],
        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 4, 2]},
-                      {"type": "finaldesination", "Pcam": "PlayerCamera", "cam": "Main Camera", "control": "Controls",
+                      {"type": "LevelDestination", "Pcam": "PlayerCamera", "cam": "Main Camera", "control": "Controls",
                        "destination": "Marker", "bus": "Bus"}]},
       {"name": "Bus", "position": [0, 1, 10], "components": [{"type": "RigidBody", "mass": 5000, "useGravity": false}],
        "children": [{"name": "Front", "position": [0, 0, 3], "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]},
@@ -441,7 +441,7 @@ TEST(Destination, ArrivalOfSeveralCollidersWithinASecondWinsOneSecondAfterTheFir
     TestGame game({{0, destinationScene()}});
     ASSERT_TRUE(game.load(0));
     game.frames(1);
-    auto* fin = game.find("Destination")->get<finaldesination>();
+    auto* fin = game.find("Destination")->get<LevelDestination>();
     SceneObject& bus = *game.find("Bus");
     fin->triggerEntered(bus);
     EXPECT_FALSE(game.find("Controls")->activeSelf()) << "the controls go on arrival";
@@ -490,11 +490,11 @@ TEST(WoodenObject, FindsTheMainCameraAndFailsOnlyThroughItsSequence) {
     std::string scene = R"({"objects": [)" + std::string(kDialogs) + R"(
       {"name": "Ground", "tag": "ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
       {"name": "Crate", "position": [0, 2, 0], "components": [{"type": "BoxCollider"}, {"type": "RigidBody"},
-        {"type": "woodcol", "b": true}]}]})";
+        {"type": "WoodenContact", "b": true}]}]})";
     TestGame game({{0, scene}});
     ASSERT_TRUE(game.load(0));
     game.frames(120);  // the crate falls onto the ground
-    auto* wood = game.find("Crate")->get<woodcol>();
+    auto* wood = game.find("Crate")->get<WoodenContact>();
     EXPECT_EQ(wood->cam.get(), game.find("Main Camera")->get<swim::Camera>());
     EXPECT_FALSE(wood->b) << "cleared at its start";
     EXPECT_FALSE(game.find("UI/Failed")->activeSelf()) << "touching the ground fails nothing";
@@ -521,7 +521,7 @@ TEST(DrivingContactRules, ThePhysicsDeliversTouchesToTheRulesEvenWhenSwitchedOff
       {"name": "CarCamera"}, {"name": "TiltButton"},
       {"name": "Car", "position": [0, 1, 0],
        "components": [{"type": "RigidBody", "mass": 1000, "useGravity": false},
-         {"type": "heicalcollision", "enabled": false, "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"],
+         {"type": "CarCollisionRules", "enabled": false, "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"],
           "lifeCount": 3, "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton"}],
        "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [2, 1, 4]}]},
                     {"name": "Cabin", "position": [0, 0.8, -0.5], "components": [{"type": "BoxCollider", "size": [1.8, 0.6, 2]}]}]},
@@ -532,7 +532,7 @@ TEST(DrivingContactRules, ThePhysicsDeliversTouchesToTheRulesEvenWhenSwitchedOff
     TestGame game({{0, scene}});
     ASSERT_TRUE(game.load(0));
     game.frames(1);
-    auto* rules = game.find("Car")->get<heicalcollision>();
+    auto* rules = game.find("Car")->get<CarCollisionRules>();
     auto* body = game.find("Car")->get<swim::RigidBody>();
     body->setVelocity({0, 0, 6});
     game.frames(60);

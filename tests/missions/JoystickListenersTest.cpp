@@ -27,7 +27,7 @@ constexpr const char* kPool = R"({"objects": [
     {"type": "Animator", "defaultState": "swimidle",
      "clips": [{"name": "swimming", "length": 1, "loop": true}, {"name": "swimidle", "length": 1, "loop": true}]}]},
   {"name": "Splash", "position": [3, 0, 4], "rotation": [0, 45, 0],
-   "components": [{"type": "JoystickEvent", "selectPizzaBoy": "Swimmer", "water": "Templates/water",
+   "components": [{"type": "SwimmerJoystickListener", "selectPizzaBoy": "Swimmer", "water": "Templates/water",
                    "WP": "Templates/WP", "WP1": "Templates/WP1", "WP2": "Templates/WP2", "WP3": "Templates/WP3"}]},
   {"name": "Templates", "position": [0, -5, 0], "children": [
     {"name": "water", "components": [{"type": "Lifetime", "enabled": false, "seconds": 0.5}]},
@@ -196,7 +196,7 @@ TEST(MissionsSwimmerJoystick, OtherJoysticksChangeNothing) {
 TEST(MissionsSwimmerJoystick, ListensExactlyWhileEnabled) {
     PoolGame g;
     ASSERT_TRUE(g.load(5));
-    auto& handler = g.game.find("Splash")->require<JoystickEvent>();
+    auto& handler = g.game.find("Splash")->require<SwimmerJoystickListener>();
     handler.setEnabled(false);
     g.push({0, 1});
     g.release();
@@ -224,7 +224,7 @@ TEST(MissionsSwimmerJoystick, AComponentOfAnUnloadedSceneHearsNothing) {
 TEST(MissionsSwimmerJoystick, AMissingTemplateEndsTheReleaseBeforeTheHeightChange) {
     PoolGame g;
     ASSERT_TRUE(g.load(5));
-    g.game.find("Splash")->require<JoystickEvent>().WP1 = {};
+    g.game.find("Splash")->require<SwimmerJoystickListener>().WP1 = {};
     g.push({0, 1});
     g.release();
     EXPECT_EQ(g.copies(), 2) << "water and WP were made before the missing one";

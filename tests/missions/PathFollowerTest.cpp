@@ -35,16 +35,16 @@ std::string moverScene(const std::string& mover, const std::vector<Vec3>& points
                        const std::string& moverComponents = kAnimator) {
     return R"({"objects": [
       {"name": "Mover", "components": [)" + moverComponents + (moverComponents.empty() ? "" : ", ") +
-           R"({"type": "CharterScript", "pathsGiven": "Path", )" + mover + R"(}]},
+           R"({"type": "PathFollower", "pathsGiven": "Path", )" + mover + R"(}]},
       )" + path(points) + extra + "]}";
 }
 
 struct MoverGame {
     TestGame game;
-    CharterScript* mover = nullptr;
+    PathFollower* mover = nullptr;
     explicit MoverGame(std::string scene) : game({{0, std::move(scene)}}) {
         EXPECT_TRUE(game.load(0)) << game.logText();
-        mover = game.find("Mover")->get<CharterScript>();
+        mover = game.find("Mover")->get<PathFollower>();
     }
     swim::Transform& tr() { return game.find("Mover")->transform(); }
 };
@@ -66,7 +66,7 @@ TEST(MissionsMover, TravelsAThreePointPathInOrderWithoutEnd) {
         if (now != heading.back()) {
             // It only moves on once it has reached the waypoint it was heading for.
             Vec3 reached = points[static_cast<size_t>(heading.back())];
-            EXPECT_LT(swim::distance(g.tr().position(), reached), CharterScript::kArrival + 1e-4f) << "frame " << f;
+            EXPECT_LT(swim::distance(g.tr().position(), reached), PathFollower::kArrival + 1e-4f) << "frame " << f;
             heading.push_back(now);
         }
     }
@@ -163,7 +163,7 @@ TEST(MissionsMover, FinishRayStopsTheMoverAndCountsItOnce) {
         else
             EXPECT_EQ(after1.z, 0.0f) << "the failed finish ends the frame's step before the path step";
         g.game.frames(60);
-        EXPECT_EQ(barriarup::Result, r.result);
+        EXPECT_EQ(SwimmingRace::Result, r.result);
         if (stopped) {
             EXPECT_EQ(g.tr().position(), after1) << "stopped from the next frame on";
         } else {
@@ -183,17 +183,17 @@ TEST(MissionsMover, PoliceCarContactFreezesThePathButNotTheFinishRay) {
     g.game.frames(30);
     EXPECT_EQ(g.tr().position(), (Vec3{0, 0, 0}));
     expectNear(g.tr().forward(), {0, 0, 1}, 1e-5f, "not turned");
-    EXPECT_EQ(barriarup::Result, 1);
+    EXPECT_EQ(SwimmingRace::Result, 1);
     EXPECT_FALSE(g.mover->enabled());
 }
 
 TEST(MissionsMover, ReEnabledAtTheFinishItCountsItselfInAgain) {
     MoverGame g(moverScene(R"("speed": 0)", {{0, 0, 30}}, finishBox("helidestination", 0.5f, false)));
     g.game.frames(5);
-    EXPECT_EQ(barriarup::Result, 1);
+    EXPECT_EQ(SwimmingRace::Result, 1);
     g.mover->setEnabled(true);
     g.game.frames(5);
-    EXPECT_EQ(barriarup::Result, 2);
+    EXPECT_EQ(SwimmingRace::Result, 2);
     EXPECT_EQ(g.game.countLog("value2"), 1);
 }
 

@@ -63,7 +63,7 @@ bool shown(const TestGame& g, const char* path) {
 std::string counterScene(const std::string& balanceField = R"("cbalance": "Balance",)") {
     return scene(R"(
   {"name": "Balance", "components": [{"type": "TextLabel", "text": "from the scene"}]},
-  {"name": "Counter", "components": [{"type": "checklistSelect", "cam": "Main Camera", )" +
+  {"name": "Counter", "components": [{"type": "PizzaOrderCounter", "cam": "Main Camera", )" +
                  balanceField + R"(
      "carsedan": "Sedan", "cameracar": "SedanCamera", "canvas": "Overlay", "car": "PlayerCar",
      "gamecontroll": "Controls", "txtwrongitem": "WrongItem"}]},
@@ -77,8 +77,8 @@ std::string counterScene(const std::string& balanceField = R"("cbalance": "Balan
   {"name": "SedanCamera", "active": false}, {"name": "Overlay", "active": false},
   {"name": "PlayerCar", "active": false, "position": [0, -60, 40],
    "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "mass": 1000, "isKinematic": true, "useGravity": false},
-                  {"type": "CarController", "enabled": false}, {"type": "Rotation", "enabled": false},
-                  {"type": "heicalcollision", "enabled": false}]},
+                  {"type": "CarController", "enabled": false}, {"type": "SteeringWheel", "enabled": false},
+                  {"type": "CarCollisionRules", "enabled": false}]},
   {"name": "Controls", "active": false},
   {"name": "WrongItem"})");
 }
@@ -98,7 +98,7 @@ TEST(PizzaCounter, TheBudgetOpensOncePerProgramRun) {
     EXPECT_EQ(swim::store::getInt("levelbonus", 0), 100);
     EXPECT_EQ(swim::store::getInt("expns", -1), 0);
     EXPECT_EQ(g.find("Balance")->get<swim::TextLabel>()->text, "500");
-    EXPECT_TRUE(checklistSelect::cashcheck);
+    EXPECT_TRUE(PizzaOrderCounter::cashcheck);
 
     // The second opening in the same run: expenses reset again, cash and label left alone.
     swim::store::setInt("myCash", 730);
@@ -126,7 +126,7 @@ TEST(PizzaCounter, WithoutItsBalanceLabelTheBudgetIsWrittenAgainNextTime) {
     ASSERT_TRUE(g.load(0));
     g.frames(1);
     EXPECT_EQ(swim::store::getInt("myCash", 0), 500);
-    EXPECT_FALSE(checklistSelect::cashcheck);
+    EXPECT_FALSE(PizzaOrderCounter::cashcheck);
     EXPECT_TRUE(g.logContains("cbalance")) << g.logText();
     swim::store::setInt("myCash", 730);
     ASSERT_TRUE(g.load(0));
@@ -179,7 +179,7 @@ TEST(PizzaCounter, ARestartOfTheLevelCountsFromZero) {
     tapObject(g, "Large");
     ASSERT_TRUE(g.load(0));
     g.frames(1);
-    EXPECT_EQ(checklistSelect::countlargepiza, 0);
+    EXPECT_EQ(PizzaOrderCounter::countlargepiza, 0);
     tapObject(g, "Large");
     EXPECT_EQ(g.logLines("Total Number of Large Pizza").back(), "Total Number of Large Pizza1");
 }
@@ -201,7 +201,7 @@ TEST(PizzaCounter, RankokHandsThePlayersCarOverAfterOneAndAHalfSeconds) {
     TestGame g({{0, counterScene()}});
     ASSERT_TRUE(g.load(0));
     g.frames(1);
-    auto* counter = g.find("Counter")->get<checklistSelect>();
+    auto* counter = g.find("Counter")->get<PizzaOrderCounter>();
     ASSERT_TRUE(counter->call("rankok"));
     g.frames(88);  // 1.47 s
     EXPECT_FALSE(shown(g, "PlayerCar"));
@@ -210,7 +210,7 @@ TEST(PizzaCounter, RankokHandsThePlayersCarOverAfterOneAndAHalfSeconds) {
     SceneObject* car = g.find("PlayerCar");
     EXPECT_TRUE(car->activeSelf());
     EXPECT_FALSE(car->get<swim::RigidBody>()->isKinematic);
-    for (const char* type : {"CarController", "Rotation", "heicalcollision"})
+    for (const char* type : {"CarController", "SteeringWheel", "CarCollisionRules"})
         EXPECT_TRUE(car->getByTypeName(type)->enabled()) << type;
     EXPECT_TRUE(shown(g, "Controls"));
 }
@@ -219,7 +219,7 @@ TEST(PizzaCounter, WrongselectHidesTheNoticeASecondLater) {
     TestGame g({{0, counterScene()}});
     ASSERT_TRUE(g.load(0));
     g.frames(1);
-    ASSERT_TRUE(g.find("Counter")->get<checklistSelect>()->call("wrongselect"));
+    ASSERT_TRUE(g.find("Counter")->get<PizzaOrderCounter>()->call("wrongselect"));
     g.frames(57);
     EXPECT_TRUE(shown(g, "WrongItem"));
     g.frames(4);
@@ -230,7 +230,7 @@ TEST(PizzaCounter, WrongselectHidesTheNoticeASecondLater) {
 
 TEST(PizzaBoy, HandsThePizzaOverAt10_7AndLeavesAt21_4) {
     TestGame g({{0, scene(R"(
-  {"name": "Boy", "components": [{"type": "pizzaboy1", "pizzaboyBox": "Boy/Box", "pizza": "Pizza", "animationBaba": "Boy/Model"}],
+  {"name": "Boy", "components": [{"type": "PizzaBoyHandover", "pizzaboyBox": "Boy/Box", "pizza": "Pizza", "animationBaba": "Boy/Model"}],
    "children": [{"name": "Box"},
                 {"name": "Model", "components": [{"type": "Animation", "clips": [{"name": "idlebaba", "length": 2, "loop": true}]}]}]},
   {"name": "Pizza", "active": false})")}});
@@ -261,7 +261,7 @@ TEST(PizzaBoy, HandsThePizzaOverAt10_7AndLeavesAt21_4) {
 
 TEST(PizzaBoy, AStoppedClockHoldsHim) {
     TestGame g({{0, scene(R"(
-  {"name": "Boy", "components": [{"type": "pizzaboy1", "pizzaboyBox": "Boy/Box", "pizza": "Pizza", "animationBaba": "Boy"}],
+  {"name": "Boy", "components": [{"type": "PizzaBoyHandover", "pizzaboyBox": "Boy/Box", "pizza": "Pizza", "animationBaba": "Boy"}],
    "children": [{"name": "Box"}]},
   {"name": "Pizza", "active": false})")}});
     ASSERT_TRUE(g.load(0));
@@ -283,7 +283,7 @@ std::string deliveryScene() {
   {"name": "Walker", "position": [0, 1, 0],
    "components": [{"type": "CharacterController", "height": 1.8, "radius": 0.4},
                   {"type": "Animation", "clips": [{"name": "idle", "length": 1, "loop": true}, {"name": "walk", "length": 1, "loop": true}]},
-                  {"type": "maincharacter", "arrowmen": "ArrowMen", "pizzalady": "Lady", "menupizaaheading": "Heading",
+                  {"type": "DeliveryCharacter", "arrowmen": "ArrowMen", "pizzalady": "Lady", "menupizaaheading": "Heading",
                    "canvas": "Canvas", "carcamera": "CarCamera", "joystick": "Joystick", "arrowcar": "ArrowCar",
                    "character": "Walker/Model", "charactersit": "Seated", "gas": "PadCanvas/GasImg", "brake": "PadCanvas/BrakeImg",
                    "handbrake": "PadCanvas/HandImg", "right": "PadCanvas/RightImg", "left": "PadCanvas/LeftImg",
@@ -315,13 +315,13 @@ void walkWalker(TestGame& g, float dx, int frames) {
 
 TEST(DeliveryCharacter, BoardsTheCarOnce) {
     TestGame g({{0, deliveryScene()}});
-    maincharacter::count = 1;  // left over from an earlier level: the start puts it back
+    DeliveryCharacter::count = 1;  // left over from an earlier level: the start puts it back
     ASSERT_TRUE(g.load(0)) << g.logText();
     g.frames(1);
-    EXPECT_EQ(maincharacter::count, 0);
+    EXPECT_EQ(DeliveryCharacter::count, 0);
     walkWalker(g, 3, 30);
     g.frames(2);
-    EXPECT_EQ(maincharacter::count, 1);
+    EXPECT_EQ(DeliveryCharacter::count, 1);
     EXPECT_FALSE(g.find("Cubecollidecar")->get<swim::BoxCollider>()->enabled()) << "the entry box works once";
     for (const char* on : {"Canvas", "CarCamera", "Seated", "ArrowCar", "Kmh", "Rpm", "CarControl", "Lady"})
         EXPECT_TRUE(shown(g, on)) << on;
@@ -346,8 +346,8 @@ struct DeliveryCase {
 };
 
 const DeliveryCase kDeliveries[] = {
-    {"parking by car succeeds 3 s after", 6, maincharacter::kParkedDelay, false},
-    {"the walking hand-over succeeds 10.2 s after", 9, maincharacter::kHandOverDelay, true},
+    {"parking by car succeeds 3 s after", 6, DeliveryCharacter::kParkedDelay, false},
+    {"the walking hand-over succeeds 10.2 s after", 9, DeliveryCharacter::kHandOverDelay, true},
 };
 
 TEST(DeliveryCharacter, EachDeliveryOpensOneSuccessDialogAfterItsDelay) {
@@ -397,7 +397,7 @@ TEST(DeliveryCharacter, TheOtherDeliveryPlaceStartsNoSecondSuccess) {
     ASSERT_TRUE(g.load(0));
     g.frames(1);
     g.find("Cubecollidecar")->setActive(false);
-    auto* walker = g.find("Walker")->get<maincharacter>();
+    auto* walker = g.find("Walker")->get<DeliveryCharacter>();
     walker->triggerEntered(*g.find("Parkingpizadelivery"));
     walker->triggerEntered(*g.find("Parkingpizadelivery2"));
     EXPECT_TRUE(shown(g, "Joystick")) << "the hand-over did not begin";
@@ -417,7 +417,7 @@ TEST(DeliveryCharacter, ASuccessOnItsWayGivesWayToADialogAlreadyOpen) {
         TestGame g({{0, deliveryScene()}});
         ASSERT_TRUE(g.load(0));
         g.frames(1);
-        g.find("Walker")->get<maincharacter>()->triggerEntered(*g.find("Parkingpizadelivery"));
+        g.find("Walker")->get<DeliveryCharacter>()->triggerEntered(*g.find("Parkingpizadelivery"));
         g.frames(60);
         if (k.failed)
             swim::scenes::findByTag("MainCamera")->require<GameDialogs>().Dia_Failed();
@@ -460,11 +460,11 @@ TEST(Parking, TheDownwardRayFindsTheParkingAreaWithin20Units) {
   {"name": "Van", "position": [0.5, )" +
                        h + R"(, 0.5], "rotation": [0, 0, )" + std::to_string(k.tilt) + R"(],
    "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "RigidBody", "useGravity": false},
-                  {"type": "Detection", "parking": "Parked", "parkingRef": "ParkingRef"}]})")}});
+                  {"type": "ParkingDetector", "parking": "Parked", "parkingRef": "ParkingRef"}]})")}});
         ASSERT_TRUE(g.load(0)) << g.logText();
         g.frames(1);
         SceneObject* van = g.find("Van");
-        auto* d = van->get<Detection>();
+        auto* d = van->get<ParkingDetector>();
         EXPECT_EQ(d->status, k.parks);
         EXPECT_EQ(shown(g, "Parked"), k.parks);
         EXPECT_EQ(van->get<swim::RigidBody>()->isKinematic, k.parks);
@@ -491,7 +491,7 @@ TEST(Parking, OnAPartOfTheVehicleTheRayStartsAtThePartAndTheVehicleIsParked) {
    "components": [{"type": "RigidBody", "useGravity": false}],
    "children": [{"name": "Body", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 0.5, 2]}]},
                 {"name": "Sensor", "position": [0, 0.5, 0],
-                 "components": [{"type": "Detection", "parking": "Parked", "parkingRef": "ParkingRef"}]}]})")}});
+                 "components": [{"type": "ParkingDetector", "parking": "Parked", "parkingRef": "ParkingRef"}]}]})")}});
     ASSERT_TRUE(g.load(0)) << g.logText();
     g.frames(1);
     SceneObject* car = g.find("Car");
@@ -510,7 +510,7 @@ TEST(Parking, OnceParkedTheVehicleStaysInThePlace) {
   {"name": "ParkingRef", "position": [2, 0, 0]}, {"name": "Parked", "active": false},
   {"name": "Van", "position": [0, 1, 0],
    "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "RigidBody"},
-                  {"type": "Detection", "parking": "Parked", "parkingRef": "ParkingRef"}]})")}});
+                  {"type": "ParkingDetector", "parking": "Parked", "parkingRef": "ParkingRef"}]})")}});
     ASSERT_TRUE(g.load(0));
     g.frames(1);
     g.find("ParkingRef")->transform().setPosition({-3, 0, 3});
@@ -524,7 +524,7 @@ std::string walkerScene() {
     return scene(R"(
   {"name": "Walker", "position": [0, 1, 0],
    "components": [{"type": "CharacterController"},
-                  {"type": "CollisionDetection", "controls": "Controls", "playerCube": "Cube", "tmCash": "CashLabel"}]},
+                  {"type": "DeliveryWalkerContacts", "controls": "Controls", "playerCube": "Cube", "tmCash": "CashLabel"}]},
   {"name": "Controls"}, {"name": "Cube"}, {"name": "CashLabel", "components": [{"type": "TextLabel"}]},
   {"name": "destination", "components": [{"type": "BoxCollider"}]},
   {"name": "Puddle", "tag": "fail", "components": [{"type": "BoxCollider"}]},
@@ -556,7 +556,7 @@ TEST(WalkerContacts, RewardOnceAndOneOutcomeByTheTable) {
         ASSERT_TRUE(g.load(0));
         g.frames(1);
         EXPECT_FALSE(shown(g, "Cube"));
-        auto* rules = g.find("Walker")->get<CollisionDetection>();
+        auto* rules = g.find("Walker")->get<DeliveryWalkerContacts>();
         int successes = 0, failures = 0;
         for (const char* h : k.hits) {
             rules->controllerHit(*g.find(h), {}, {});
@@ -572,7 +572,7 @@ TEST(WalkerContacts, RewardOnceAndOneOutcomeByTheTable) {
         EXPECT_EQ(successes, k.successes);
         EXPECT_EQ(failures, k.failures);
         EXPECT_EQ(swim::store::getInt("myCash", 0), k.cashAfter);
-        EXPECT_EQ(CollisionDetection::val, k.cashAfter != 40);
+        EXPECT_EQ(DeliveryWalkerContacts::val, k.cashAfter != 40);
         EXPECT_EQ(g.find("CashLabel")->get<swim::TextLabel>()->text, k.cashAfter != 40 ? "140" : "");
         EXPECT_EQ(shown(g, "Controls"), !ended);
         EXPECT_EQ(swim::game_time::scale(), ended ? 0.0f : 1.0f);
@@ -589,7 +589,7 @@ TEST(WalkerContacts, TheRewardStopsAtTheLargestStoredCash) {
     swim::store::setInt("myCash", INT_MAX - 50);
     ASSERT_TRUE(g.load(0));
     g.frames(1);
-    g.find("Walker")->get<CollisionDetection>()->controllerHit(*g.find("destination"), {}, {});
+    g.find("Walker")->get<DeliveryWalkerContacts>()->controllerHit(*g.find("destination"), {}, {});
     EXPECT_EQ(swim::store::getInt("myCash", 0), INT_MAX);
 }
 
@@ -610,10 +610,10 @@ TEST(WalkerContacts, TheCharacterControllerReportsTheDestination) {
 
 std::string arrowScene(bool withCharacter) {
     return scene(std::string(R"(
-  {"name": "Arrow", "position": [0, 0, 0], "components": [{"type": "TargetPod", "car": "Car", "menu": "Menu"}]},
+  {"name": "Arrow", "position": [0, 0, 0], "components": [{"type": "MissionArrow", "car": "Car", "menu": "Menu"}]},
   {"name": "Car", "position": [10, 0, 0]}, {"name": "Menu", "position": [0, 0, 10]})") +
                  (withCharacter ? R"(,
-  {"name": "Walker", "components": [{"type": "maincharacter"}]})"
+  {"name": "Walker", "components": [{"type": "DeliveryCharacter"}]})"
                                 : ""));
 }
 
@@ -630,7 +630,7 @@ TEST(MissionArrow, FacesTheCarOnFootAndTheGoalOnceBoarded) {
     g.find("Car")->transform().setPosition({0, 0, -10});
     g.frames(1);
     EXPECT_NEAR(pointing(g).z, -1, 1e-3) << "it follows the car";
-    maincharacter::count = 1;
+    DeliveryCharacter::count = 1;
     g.frames(1);
     EXPECT_NEAR(pointing(g).z, 1, 1e-3) << "boarded: the goal";
 
@@ -649,10 +649,10 @@ TEST(MissionArrow, FacesTheCarOnFootAndTheGoalOnceBoarded) {
 
 TEST(MissionArrow, TheCharactersStartPutsTheCountBack) {
     TestGame g({{16, arrowScene(true)}});
-    maincharacter::count = 1;
+    DeliveryCharacter::count = 1;
     ASSERT_TRUE(g.load(16));
     g.frames(1);
-    EXPECT_EQ(maincharacter::count, 0);
+    EXPECT_EQ(DeliveryCharacter::count, 0);
     EXPECT_NEAR(pointing(g).x, 1, 1e-3);
 }
 

@@ -35,7 +35,7 @@ std::string raceScene(const std::string& opponentSpeed = "0") {
         std::string x = std::to_string(i * 2);
         opponents += R"(
       {"name": "C)" + n + R"(", "position": [)" + x + R"(, 0, 0], "components": [{"type": "Animator", )" + kSwimmerClips +
-                     R"(}, {"type": "CharterScript", "enabled": false, "speed": )" + opponentSpeed +
+                     R"(}, {"type": "PathFollower", "enabled": false, "speed": )" + opponentSpeed +
                      R"(, "pathsGiven": "Lane)" + n + R"("}]},
       {"name": "Lane)" + n + R"(", "children": [{"name": "End", "position": [)" + x + R"(, 0, 30]}]},)";
     }
@@ -64,9 +64,9 @@ std::string raceScene(const std::string& opponentSpeed = "0") {
       {"name": "Swimmer", "components": [
         {"type": "RigidBody", "useGravity": false},
         {"type": "Animator", )" + std::string(kSwimmerClips) + R"(},
-        {"type": "timedown2", "enabled": false, "countdownText": "HUD/Count"},
-        {"type": "timedown1", "enabled": false, "countdownText": "HUD/Count"},
-        {"type": "barriarup", "cam": "Main Camera", "joy": "Joy", "pcam": "PCam", "C1": "C1", "C2": "C2", "C3": "C3",
+        {"type": "SwimRaceCountdown", "enabled": false, "countdownText": "HUD/Count"},
+        {"type": "CarRaceCountdown", "enabled": false, "countdownText": "HUD/Count"},
+        {"type": "SwimmingRace", "cam": "Main Camera", "joy": "Joy", "pcam": "PCam", "C1": "C1", "C2": "C2", "C3": "C3",
          "WP": "WP", "WP1": "WP1", "WP2": "WP2", "WP3": "WP3", "WP4": "WP4",
          "lapdestination": "LapMarker2", "lapdestination1": "LapMarker1", "finalcube": "Final",
          "Text1": "HUD/Board1", "Text2": "HUD/Board2", "Text3": "HUD/Board3", "Text4": "HUD/Board4",
@@ -80,7 +80,7 @@ std::string raceScene(const std::string& opponentSpeed = "0") {
       {"name": "LapMarker1"}, {"name": "LapMarker2", "active": false}, {"name": "Final", "active": false},
       {"name": "Pool", "tag": "pool"}, {"name": "Lap1", "tag": "Lapdesti1"}, {"name": "Lap2", "tag": "Lapdesti"},
       {"name": "Finish", "tag": "helidesti"}, {"name": "Surface", "tag": "suface"}, {"name": "StartZone", "tag": "start"},
-      {"name": "Rock", "position": [20, 0, 20], "components": [{"type": "BoxCollider"}, {"type": "asdasdasd", "waterfall": "Waterfall"}]},
+      {"name": "Rock", "position": [20, 0, 20], "components": [{"type": "BoxCollider"}, {"type": "WaterfallRock", "waterfall": "Waterfall"}]},
       {"name": "Waterfall", "active": false}
     ]})";
 }
@@ -100,7 +100,7 @@ struct RaceGame {
         return ok && race() != nullptr;
     }
     swim::SceneObject& obj(const char* path) { return *game.find(path); }
-    barriarup* race() { return game.find("Swimmer")->get<barriarup>(); }
+    SwimmingRace* race() { return game.find("Swimmer")->get<SwimmingRace>(); }
     // The swimmer enters a tagged volume.
     void enter(const char* volume) { race()->triggerEntered(obj(volume)); }
     bool shown(const char* path) { return obj(path).activeSelf(); }
@@ -130,7 +130,7 @@ TEST(MissionsSwimRace, FinishOutcomeByLevelAndOpponentsAlreadyIn) {
         g.obj("Main Camera").require<swim::Camera>().setEnabled(false);
         g.obj("PCam").setActive(true);
         g.obj("Joy").setActive(true);
-        barriarup::Result = r.finished;
+        SwimmingRace::Result = r.finished;
 
         g.enter("Finish");
         EXPECT_EQ(g.race()->Lap, 1);
@@ -168,10 +168,10 @@ TEST(MissionsSwimRace, StandingsBoardFollowsTheFinishCount) {
     };
     RaceGame g;
     ASSERT_TRUE(g.load(3));
-    EXPECT_EQ(barriarup::Result, 0) << "set to 0 when the race starts";
+    EXPECT_EQ(SwimmingRace::Result, 0) << "set to 0 when the race starts";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.finished);
-        barriarup::Result = r.finished;
+        SwimmingRace::Result = r.finished;
         g.game.frames(1);
         const char* labels[] = {"HUD/Board1", "HUD/Board2", "HUD/Board3", "HUD/Board4"};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(g.label(labels[i]), r.board[i]) << labels[i];
@@ -196,11 +196,11 @@ TEST(MissionsSwimRace, TheBoardKeepsThePlayersPlaceOnceTheyHaveFinished) {
         SCOPED_TRACE(r.inAtFinish);
         RaceGame g;
         ASSERT_TRUE(g.load(3));
-        barriarup::Result = r.inAtFinish;
+        SwimmingRace::Result = r.inAtFinish;
         g.game.frames(1);
         g.enter("Finish");
         for (int later = r.inAtFinish; later <= 3; ++later) {
-            barriarup::Result = later;  // the others come in
+            SwimmingRace::Result = later;  // the others come in
             g.game.frames(1);
             for (int i = 0; i < 4; ++i) EXPECT_EQ(g.label(labels[i]), r.board[i]) << labels[i] << ", " << later << " in";
         }
@@ -214,9 +214,9 @@ TEST(MissionsSwimRace, TheBoardKeepsThePlayersPlaceOnceTheyHaveFinished) {
 TEST(MissionsSwimRace, ResultStartsAtZeroWithEveryLoad) {
     RaceGame g;
     ASSERT_TRUE(g.load(3));
-    barriarup::Result = 3;
+    SwimmingRace::Result = 3;
     ASSERT_TRUE(g.load(4));
-    EXPECT_EQ(barriarup::Result, 0);
+    EXPECT_EQ(SwimmingRace::Result, 0);
     EXPECT_EQ(g.label("HUD/Board1"), "P l a y e r");
 }
 
@@ -247,7 +247,7 @@ TEST(MissionsSwimRace, LapsCountAtEachMarkerAndAtTheFinish) {
 TEST(MissionsSwimRace, LandingInThePoolStartsTheOpponentsAndTheRaceCameraASecondLater) {
     RaceGame g;
     ASSERT_TRUE(g.load(5));
-    auto& countdown = g.obj("Swimmer").require<timedown2>();
+    auto& countdown = g.obj("Swimmer").require<SwimRaceCountdown>();
     countdown.setEnabled(true);
     g.game.frames(2);
     ASSERT_TRUE(countdown.enabled());
@@ -256,7 +256,7 @@ TEST(MissionsSwimRace, LandingInThePoolStartsTheOpponentsAndTheRaceCameraASecond
     EXPECT_TRUE(g.shown("Joy"));
     EXPECT_TRUE(g.shown("WP"));
     EXPECT_FALSE(countdown.enabled()) << "the countdown's zero step ends at the pool";
-    for (const char* c : {"C1", "C2", "C3"}) EXPECT_TRUE(g.obj(c).require<CharterScript>().enabled()) << c;
+    for (const char* c : {"C1", "C2", "C3"}) EXPECT_TRUE(g.obj(c).require<PathFollower>().enabled()) << c;
 
     g.game.frames(55);
     EXPECT_FALSE(g.shown("PCam"));
@@ -269,16 +269,16 @@ TEST(MissionsSwimRace, LandingInThePoolStartsTheOpponentsAndTheRaceCameraASecond
     for (const char* s : {"Swimmer", "C1", "C2", "C3"}) EXPECT_EQ(g.state(s), "swimming") << s;
 
     // A second landing starts the opponents again, also one that had stopped.
-    g.obj("C2").require<CharterScript>().setEnabled(false);
+    g.obj("C2").require<PathFollower>().setEnabled(false);
     g.enter("Pool");
-    EXPECT_TRUE(g.obj("C2").require<CharterScript>().enabled());
+    EXPECT_TRUE(g.obj("C2").require<PathFollower>().enabled());
     EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
 }
 
 TEST(MissionsSwimRace, SurfaceFailsAtOnceAndTheStartZoneStopsTheCarCountdown) {
     RaceGame g;
     ASSERT_TRUE(g.load(4));
-    auto& carCountdown = g.obj("Swimmer").require<timedown1>();
+    auto& carCountdown = g.obj("Swimmer").require<CarRaceCountdown>();
     carCountdown.setEnabled(true);
     g.game.frames(1);
     g.enter("StartZone");
@@ -294,10 +294,10 @@ TEST(MissionsSwimRace, OpponentsCountThemselvesInAndDecideTheSwimmersPlace) {
     ASSERT_TRUE(g.load(9));
     g.enter("Pool");
     g.game.frames(40);  // before the race camera's second: the opponents are in
-    EXPECT_EQ(barriarup::Result, 3) << g.game.logText();
+    EXPECT_EQ(SwimmingRace::Result, 3) << g.game.logText();
     EXPECT_EQ(g.game.countLog("helidestination"), 3);
     for (const char* c : {"C1", "C2", "C3"}) {
-        EXPECT_FALSE(g.obj(c).require<CharterScript>().enabled()) << c << " stopped at the wall";
+        EXPECT_FALSE(g.obj(c).require<PathFollower>().enabled()) << c << " stopped at the wall";
         EXPECT_EQ(g.state(c), "swimedge") << c;
     }
     EXPECT_EQ(g.label("HUD/Board1"), "B u d");
@@ -326,7 +326,7 @@ std::string physicalRace(bool withCountdown) {
     swap(R"({"name": "Finish", "tag": "helidesti"})", volume("Finish", "helidesti", 6));
     swap(R"({"type": "RigidBody", "useGravity": false},)",
          R"({"type": "RigidBody", "useGravity": false, "isKinematic": true}, {"type": "SphereCollider", "radius": 0.2},)");
-    if (!withCountdown) swap(R"({"type": "timedown2", "enabled": false, "countdownText": "HUD/Count"},)", "");
+    if (!withCountdown) swap(R"({"type": "SwimRaceCountdown", "enabled": false, "countdownText": "HUD/Count"},)", "");
     return scene;
 }
 
@@ -341,7 +341,7 @@ TEST(MissionsSwimRace, TheSwimmerMeetsTheVolumesThroughThePhysicsWorld) {
     };
     at(0);
     EXPECT_TRUE(game.find("Joy")->activeSelf()) << game.logText();
-    EXPECT_TRUE(game.find("C1")->require<CharterScript>().enabled());
+    EXPECT_TRUE(game.find("C1")->require<PathFollower>().enabled());
     at(3);
     EXPECT_EQ(game.find("HUD/Laps")->require<swim::TextLabel>().text, " 1");
     at(6);
@@ -359,9 +359,9 @@ TEST(MissionsSwimRace, AMissingCountdownEndsThePoolEntryAfterWhatCameBefore) {
     game.find("Swimmer")->transform().setPosition({0, -50, 0});
     game.frames(2);
     EXPECT_TRUE(game.find("Joy")->activeSelf()) << "shown before the countdown is looked for";
-    EXPECT_FALSE(game.find("C1")->require<CharterScript>().enabled());
+    EXPECT_FALSE(game.find("C1")->require<PathFollower>().enabled());
     EXPECT_FALSE(game.find("WP")->activeSelf());
-    EXPECT_EQ(game.countLog("[error] barriarup on \"Swimmer\", trigger entered"), 1) << game.logText();
+    EXPECT_EQ(game.countLog("[error] SwimmingRace on \"Swimmer\", trigger entered"), 1) << game.logText();
     game.frames(62);
     EXPECT_TRUE(game.find("PCam")->activeSelf()) << "the race camera's sequence had already started";
 }

@@ -42,7 +42,7 @@ constexpr const char* kWalkerScene = R"({"objects": [
     {"type": "Animation", "defaultClip": "idle", "playAutomatically": true, "clips": [
       {"name": "idle", "length": 2, "loop": true}, {"name": "walk", "length": 1, "loop": true},
       {"name": "run", "length": 0.6, "loop": true}, {"name": "run2", "length": 0.5, "loop": true}]}]},
-  {"name": "Clips", "components": [{"type": "JoystickEvent5", "selectPizzaBoy": "Walker"}]},
+  {"name": "Clips", "components": [{"type": "WalkerJoystickListener", "selectPizzaBoy": "Walker"}]},
   {"name": "Controls", "components": [{"type": "Canvas"}], "children": [
     {"name": "Stick", "components": [{"type": "VirtualJoystick", "joystickName": "Move_Turn_Joystick", "keyboard": false}]},
     {"name": "Other", "components": [{"type": "VirtualJoystick", "joystickName": "Look_Joystick", "keyboard": false}]}]}
@@ -111,7 +111,7 @@ TEST(WalkerClips, OnlyTheWalkingJoystickCountsAndOnlyWhileEnabled) {
     EXPECT_EQ(w.clip(), "idle") << "another joystick's release";
     EXPECT_EQ(w.game.countLog("level failed"), before);
 
-    auto& script = w.game.find("Clips")->require<JoystickEvent5>();
+    auto& script = w.game.find("Clips")->require<WalkerJoystickListener>();
     script.setEnabled(false);
     w.game.frames(1);
     w.push({0, 1}, "Stick", 3);
@@ -158,7 +158,7 @@ constexpr const char* kShop = R"({"objects": [
   {"name": "Shopper", "position": [0, 0.7, 0], "components": [
     {"type": "Animation", "defaultClip": "idle", "playAutomatically": true, "clips": [
       {"name": "idle", "length": 2, "loop": true}, {"name": "pickitem1", "length": 2}]},
-    {"type": "trollypick", "trollylight": "trollylight", "parkingRef": "Spots/Fruit", "parkingRefoil": "Spots/Oil",
+    {"type": "SupermarketErrand", "trollylight": "trollylight", "parkingRef": "Spots/Fruit", "parkingRefoil": "Spots/Oil",
      "parkingcash": "Spots/Cash", "moveturnjoystick": "Joystick",
      "fruititem1rank": "Shelf/fruit1", "fruititem2rank": "Shelf/fruit2", "oilitem1rank": "Shelf/oil1",
      "oilitem2rank": "Shelf/oil2", "milkitem1rank": "Shelf/milk1", "milkitem2rank": "Shelf/milk2",
@@ -212,7 +212,7 @@ struct ShopGame {
         return *o;
     }
     bool active(const std::string& path) { return at(path).activeSelf(); }
-    trollypick& shopper() { return at("Shopper").require<trollypick>(); }
+    SupermarketErrand& shopper() { return at("Shopper").require<SupermarketErrand>(); }
     void enter(const std::string& trigger) { shopper().triggerEntered(at(trigger)); }
     std::string text(const std::string& label) { return at("Counter/" + label).require<swim::TextLabel>().text; }
     std::vector<std::string> receipt() { return {text("Expense"), text("Balance"), text("Total"), text("Bonus")}; }
@@ -230,11 +230,11 @@ struct ShopGame {
 };
 
 TEST(Trolley, TakingItSetsTheParkingCounterAndShowsHerFirstChild) {
-    heicalcollision::parkingcounter = 0;
+    CarCollisionRules::parkingcounter = 0;
     ShopGame s(12);
     EXPECT_EQ(s.shopper().trolly.get(), nullptr);
     s.enter("trollylight");
-    EXPECT_EQ(heicalcollision::parkingcounter, 2);
+    EXPECT_EQ(CarCollisionRules::parkingcounter, 2);
     EXPECT_EQ(s.shopper().trolly.get(), &s.at("Shopper/Trolley"));
     EXPECT_TRUE(s.active("Shopper/Trolley"));
     EXPECT_FALSE(s.active("trollylight"));
@@ -410,7 +410,7 @@ constexpr const char* kHeliport = R"({"objects": [
   {"name": "Joy1"}, {"name": "Joy2", "active": false}, {"name": "Cam1"}, {"name": "Cam2", "active": false},
   {"name": "Desti1"}, {"name": "Desti2", "active": false}, {"name": "CamCube", "active": false},
   {"name": "Arow", "active": false},
-  {"name": "Passenger", "components": [{"type": "manwalk", "joy1": "Joy1", "joy2": "Joy2", "cam1": "Cam1",
+  {"name": "Passenger", "components": [{"type": "HelicopterWalk", "joy1": "Joy1", "joy2": "Joy2", "cam1": "Cam1",
      "cam2": "Cam2", "camera": "Main Camera", "Armyboy": "Crew", "desti1": "Desti1", "desti2": "Desti2",
      "man": "Passenger/Suitcase", "dummyman": "Passenger/Vest", "camcube": "CamCube", "Arow": "Arow"}],
    "children": [{"name": "Suitcase"}, {"name": "Vest", "active": false}]},
@@ -426,7 +426,7 @@ struct HeliGame {
     }
     bool active(const std::string& path) { return game.find(path)->activeSelf(); }
     void enter(const std::string& path) {
-        game.find("Passenger")->require<manwalk>().triggerEntered(*game.find(path));
+        game.find("Passenger")->require<HelicopterWalk>().triggerEntered(*game.find(path));
     }
     // Which of the phase objects are on, in a fixed order.
     std::vector<bool> phase() {
@@ -480,8 +480,8 @@ TEST(Heliport, ThePadWithoutTheDoorStillWins) {
 
 constexpr const char* kMarkers = R"({"objects": [
   {"name": "Target", "position": [10, 0, 0]},
-  {"name": "Arrow", "position": [0, 2, 0], "components": [{"type": "TargetPod1", "arrowTarget": "Target"}]},
-  {"name": "Marker", "position": [1, 5, 1], "components": [{"type": "targetflow", "target": "Target"}]}
+  {"name": "Arrow", "position": [0, 2, 0], "components": [{"type": "PointAtArrow", "arrowTarget": "Target"}]},
+  {"name": "Marker", "position": [1, 5, 1], "components": [{"type": "GroundFollowMarker", "target": "Target"}]}
 ]})";
 
 struct Aim {

@@ -343,7 +343,7 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     ScreenRect panel = shapeOnScreen("MD/Panel", hud);
     auto& typed = object("MD/Text").require<TextLabel>();
     for (int scene = 3; scene <= 11; ++scene) {
-        std::string briefing = Missions::briefingFor(scene);
+        std::string briefing = MissionBriefing::briefingFor(scene);
         EXPECT_TRUE(within(textOnScreen(object("MD/Text"), briefing, typed.characterSize, typed.align, hud), panel))
             << "the briefing of scene " << scene << " \"" << briefing << "\" inside its panel";
     }

@@ -126,7 +126,7 @@ TEST_F(HeadlessDemo, TellsTheRaceItPlayedAsTheLogAndTheDumpsRecordIt) {
     ASSERT_LT(inBefore, 4);
     const std::string finish = lineWith("FINISH");
     EXPECT_NE(finish.find(std::string(places[inBefore]) + " place of 4"), std::string::npos) << finish;
-    const json lap = fieldOf(dump, "Lanes/Lane2/Swimmer", "barriarup", "Lap");
+    const json lap = fieldOf(dump, "Lanes/Lane2/Swimmer", "SwimmingRace", "Lap");
     EXPECT_NE(finish.find("lap " + lap.dump()), std::string::npos) << finish;
 
     // The dialog the final dump shows, by its title, and the level timer behind it.

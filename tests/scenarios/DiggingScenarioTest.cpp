@@ -71,7 +71,7 @@ TEST_F(Scenario, DiggingShopShowsTheSecondVehicleAgainstTheCashAndNeverSpendsIt)
         EXPECT_EQ(shown(second, "Showroom/Locked"), locked);
         EXPECT_EQ(shown(second, "Showroom/PriceTag"), locked);
         EXPECT_EQ(textOf(second, "Showroom/Price"), locked ? "Price: 2500 $" : " ");
-        EXPECT_EQ(staticFlag(second, "excavatorselectionscript.sel"), !locked);
+        EXPECT_EQ(staticFlag(second, "VehicleShop.sel"), !locked);
         if (std::string(r.kind) == "buy_nothing") {
             EXPECT_EQ(sceneOf(out.dump("still_here.json")), 13);
             EXPECT_TRUE(shown(out.dump("first.json"), "Showroom/Turntable/Yellow"));
@@ -91,8 +91,8 @@ TEST_F(Scenario, DiggingLevelIsWonByOneLoadAndADriveToTheTip) {
     EXPECT_FALSE(shown(in, "DumperRig/Drive"));
 
     json digging = r.dump("digging.json");
-    EXPECT_EQ(fieldOf(digging, "Excavator", "excavatormovement", "isJoyStickPressed"), true);
-    EXPECT_EQ(fieldOf(digging, "Excavator", "excavatormovement", "Counter"), 1);
+    EXPECT_EQ(fieldOf(digging, "Excavator", "ExcavatorDig", "isJoyStickPressed"), true);
+    EXPECT_EQ(fieldOf(digging, "Excavator", "ExcavatorDig", "Counter"), 1);
     EXPECT_EQ(fieldOf(digging, "Excavator", "Animation", "playing"), "Take 001");
     EXPECT_TRUE(shown(digging, "DumperRig/Dumper/Bed/Sand")) << "the swing out ended 2.3 s after the press";
     EXPECT_EQ(fieldOf(digging, kDumper, "RigidBody", "isKinematic"), true);
@@ -104,7 +104,7 @@ TEST_F(Scenario, DiggingLevelIsWonByOneLoadAndADriveToTheTip) {
     EXPECT_FALSE(shown(handed, "HUD/DigControls/DigPad"));
     EXPECT_EQ(fieldOf(handed, kDumper, "RigidBody", "isKinematic"), false);
     EXPECT_TRUE(enabledIn(handed, kDumper, "CarController"));
-    EXPECT_TRUE(enabledIn(handed, kDumper, "Rotation"));
+    EXPECT_TRUE(enabledIn(handed, kDumper, "SteeringWheel"));
     EXPECT_EQ(r.count("Car Change"), 1);
 
     json driving = r.dump("driving.json");
@@ -174,7 +174,7 @@ TEST_F(Scenario, DiggingOnAPhoneTheFingersDigAndDrive) {
                        "at 30 quit\n");
     Outcome r = run({"--scene", "14", "--platform", "android", "--ads", "none", "--input", s.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(fieldOf(r.dump("no_key.json"), "Excavator", "excavatormovement", "Counter"), 0);
+    EXPECT_EQ(fieldOf(r.dump("no_key.json"), "Excavator", "ExcavatorDig", "Counter"), 0);
     json end = r.final();
     expectDialog(end, "UI/Success");
     EXPECT_EQ(r.count("Car Change"), 1);

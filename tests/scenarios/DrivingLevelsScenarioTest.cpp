@@ -53,7 +53,7 @@ TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
 
     json mid = r.dump("mid_drive.json");
     EXPECT_GT(objectAt(mid, "Bus")["position"][2].get<double>(), 40.0);
-    for (const char* v : {"Traffic/hummercar1", "Traffic/hummercar2"}) EXPECT_TRUE(enabledIn(mid, v, "CharterScript")) << v;
+    for (const char* v : {"Traffic/hummercar1", "Traffic/hummercar2"}) EXPECT_TRUE(enabledIn(mid, v, "PathFollower")) << v;
 
     json end = r.dump("final.json");
     expectDialog(end, "UI/Success");
@@ -72,10 +72,10 @@ TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
     json end = r.dump("final.json");
     expectDialog(end, "UI/Success");
     EXPECT_EQ(livesShown(end), 3);
-    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar1", "CharterScript"));
+    EXPECT_FALSE(enabledIn(end, "Traffic/hummercar1", "PathFollower"));
     EXPECT_FALSE(shown(end, "Traffic/hummercar1/Tyres"));
     EXPECT_TRUE(shown(end, "Traffic/hummercar1/Wheels"));
-    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar2", "CharterScript")) << "the other truck drives on";
+    EXPECT_TRUE(enabledIn(end, "Traffic/hummercar2", "PathFollower")) << "the other truck drives on";
 }
 
 struct Loss {
@@ -108,10 +108,10 @@ TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
             EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
             EXPECT_EQ(fieldOf(end, car, "RigidBody", "isKinematic"), true) << "the car is frozen";
             EXPECT_FALSE(shown(end, "CarCamera"));
-            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "isCollided"), l.lives == 0);
+            EXPECT_EQ(fieldOf(end, car, "CarCollisionRules", "isCollided"), l.lives == 0);
         } else {
             EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0);
-            EXPECT_EQ(fieldOf(end, car, "heicalcollision", "lifeCount"), 3);
+            EXPECT_EQ(fieldOf(end, car, "CarCollisionRules", "lifeCount"), 3);
         }
         EXPECT_EQ(r.countStartingWith("[device] vibrate"), 3 - l.lives) << "one vibration a lost life";
     }
@@ -119,9 +119,9 @@ TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
     Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "lose_pedestrian")});
     json end = r.dump("final.json");
     EXPECT_NEAR(objectAt(end, "People/Walker2/Model")["position"][1].get<double>(), 0.2, 1e-3) << "fallen";
-    EXPECT_FALSE(enabledIn(end, "People/Walker2", "CharterScript"));
+    EXPECT_FALSE(enabledIn(end, "People/Walker2", "PathFollower"));
     EXPECT_FALSE(enabledIn(end, "People/Walker2", "BoxCollider"));
-    EXPECT_TRUE(enabledIn(end, "People/Walker1", "CharterScript"));
+    EXPECT_TRUE(enabledIn(end, "People/Walker1", "PathFollower"));
 }
 
 TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
@@ -131,7 +131,7 @@ TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
     EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
     EXPECT_TRUE(shown(go, "Lives"));
     for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"})
-        EXPECT_TRUE(enabledIn(go, c, "CharterScript")) << c << " released at zero";
+        EXPECT_TRUE(enabledIn(go, c, "PathFollower")) << c << " released at zero";
 
     json end = r.dump("final.json");
     expectDialog(end, "UI/Success");
@@ -139,7 +139,7 @@ TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
     EXPECT_EQ(r.countStartingWith("col.collider.name"), 0) << "no life lost";
     EXPECT_FALSE(shown(end, "Countdown/text")) << "the countdown panel went a second after GO";
     for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"}) {
-        EXPECT_TRUE(enabledIn(end, c, "CharterScript")) << c << " never touched, still racing";
+        EXPECT_TRUE(enabledIn(end, c, "PathFollower")) << c << " never touched, still racing";
         EXPECT_TRUE(shown(end, std::string(c) + "/Tyres"));
     }
     EXPECT_EQ(stored(end, "LevelOpen"), 18);

@@ -96,7 +96,7 @@ TEST_F(Driving, FingersOnThePadsAndTheWheelDriveTheCarOnAPhone) {
     Outcome o = drive(3, "android", kFingers);
     ASSERT_EQ(o.status, 0) << joined(o.log) << o.err;
     json turning = o.dump("turning.json"), lifted = o.dump("lifted.json");
-    EXPECT_GT(fieldOf(turning, "CarRig/Car", "Rotation", "total").get<double>(), 30.0);
+    EXPECT_GT(fieldOf(turning, "CarRig/Car", "SteeringWheel", "total").get<double>(), 30.0);
     EXPECT_GT(fieldOf(turning, "CarRig/Car", "CarController", "steer").get<double>(), 1.0);
     EXPECT_TRUE(staticFlag(turning, "CarController.apply_gas"));
     EXPECT_GT(at(lifted, "CarRig/Car", 2), 3.0);

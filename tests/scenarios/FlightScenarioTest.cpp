@@ -112,11 +112,11 @@ TEST_F(Scenario, FlightLevelIsWonByLandingTheHelicopterOnTheTowersPad) {
     EXPECT_NEAR(coord(over, "Heli", 0), 24.0, 1.5);
     EXPECT_NEAR(coord(over, "Heli", 2), 165.0, 1.5);
     EXPECT_FALSE(shown(over, "UI/Success"));
-    EXPECT_TRUE(fieldOf(over, "Heli", "Front", "a").get<bool>());
+    EXPECT_TRUE(fieldOf(over, "Heli", "HelicopterLanding", "a").get<bool>());
 
     json end = r.dump("final.json");
     expectFlightDialog(end, "UI/Success");
-    EXPECT_FALSE(fieldOf(end, "Heli", "Front", "a").get<bool>());
+    EXPECT_FALSE(fieldOf(end, "Heli", "HelicopterLanding", "a").get<bool>());
     EXPECT_FALSE(shown(end, "FlightControls/joy1"));
     EXPECT_FALSE(shown(end, "FlightControls/joy2"));
     EXPECT_NEAR(coord(end, "Heli", 0), 24.0, 2.5) << "over the pad";
@@ -146,7 +146,7 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
         expectFlightDialog(end, l.panel);
         EXPECT_EQ(livesShown(end), l.lives);
         EXPECT_FALSE(stored(end, "LevelOpen").has_value()) << "a lost level opens nothing";
-        EXPECT_TRUE(fieldOf(end, "Heli", "Front", "a").get<bool>()) << "no landing was declared";
+        EXPECT_TRUE(fieldOf(end, "Heli", "HelicopterLanding", "a").get<bool>()) << "no landing was declared";
         if (std::string(l.panel) == "UI/Failed") {
             EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
             EXPECT_EQ(fieldOf(end, "CarRig/Car", "RigidBody", "isKinematic"), true) << "the car is frozen";
@@ -167,7 +167,7 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
 TEST_F(Scenario, FlightPausedInTheAirResumesWithTheHelicoptersControls) {
     fs::path s = write("pause.input",
                        "at 0.5 key-down w\nat 8.2 key-up w\nat 8.2 key-down s\nat 10.2 key-up s\n"
-                       "at 10.5 tap-button fly.Policecar\n"
+                       "at 10.5 tap-button CarToHelicopterSwap.Policecar\n"
                        "at 11.0 joystick joy1 0 1\n"
                        "at 13.0 tap-object controllers/pause\n"
                        "at 13.5 dump paused.json\n"
@@ -200,7 +200,7 @@ TEST_F(Scenario, FlightOnAPhoneTheFingersFlyAndTheKeysDoNot) {
                        "at 0.55 touch 2 stationary 730 400\n"
                        "at 9.0 touch 2 ended 730 400\n"
                        "at 9.0 dump at_heliport.json\n"
-                       "at 12.5 tap-button fly.Policecar\n"
+                       "at 12.5 tap-button CarToHelicopterSwap.Policecar\n"
                        "at 13.0 key-down w\n"
                        "at 13.5 dump keys.json\n"
                        "at 13.5 key-up w\n"

@@ -71,7 +71,7 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
 
     // Held in the bay at the window, the menu board shown.
     json window = r.dump("level_15_window.json");
-    EXPECT_EQ(fieldOf(window, kCar15 + "/Sensor", "Detection", "status"), true);
+    EXPECT_EQ(fieldOf(window, kCar15 + "/Sensor", "ParkingDetector", "status"), true);
     EXPECT_EQ(fieldOf(window, kCar15, "RigidBody", "isKinematic"), true);
     EXPECT_NEAR(coord(window, kCar15, 0), 0.0, 1e-3);
     EXPECT_NEAR(coord(window, kCar15, 2), 66.0, 1e-3);
@@ -134,7 +134,7 @@ TEST_P(PizzaLosses, EachLosingScriptEndsOnItsDialogAndPaysNothing) {
     // The budget of the shop's first opening in this run, and no reward.
     EXPECT_EQ(stored(end, "myCash"), 500);
     EXPECT_EQ(stored(end, "LevelOpen"), 3);
-    EXPECT_FALSE(staticFlag(end, "CollisionDetection.val"));
+    EXPECT_FALSE(staticFlag(end, "DeliveryWalkerContacts.val"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +155,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
 
     // On foot: the arrow over the pizza boy points at the car; the car waits, held.
     json walking = r.dump("level_16_walking.json");
-    EXPECT_EQ(staticOf(walking, "maincharacter.count"), 0);
+    EXPECT_EQ(staticOf(walking, "DeliveryCharacter.count"), 0);
     EXPECT_NEAR(arrowHeading(walking, kWalker16 + "/Arrow"), headingTo(walking, kWalker16 + "/Arrow", kCar16), 0.05);
     EXPECT_FALSE(shown(walking, "Player/CarCamera"));
     EXPECT_EQ(fieldOf(walking, kCar16, "RigidBody", "isKinematic"), true);
@@ -164,7 +164,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     // Boarded at the door: the car's camera, pads and displays, the customer at her door; the
     // arrow turned to the customer's place; the entry box spent.
     json boarded = r.dump("level_16_boarded.json");
-    EXPECT_EQ(staticOf(boarded, "maincharacter.count"), 1);
+    EXPECT_EQ(staticOf(boarded, "DeliveryCharacter.count"), 1);
     EXPECT_FALSE(enabledIn(boarded, "Cubecollidecar", "BoxCollider"));
     for (const char* on : {"Player/CarCamera", "Player/CarRig/HUD", "DriveCanvas", "HUD/Speed", "HUD/Rpm",
                            "Customer/Lady", "Player/CarRig/PlayerCar/Driver", "Player/CarRig/PlayerCar/Roof"})
@@ -179,14 +179,14 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     json driving = r.dump("level_16_driving.json");
     EXPECT_EQ(fieldOf(driving, kCar16, "RigidBody", "isKinematic"), false);
     EXPECT_TRUE(enabledIn(driving, kCar16, "CarController"));
-    EXPECT_TRUE(enabledIn(driving, kCar16, "heicalcollision"));
+    EXPECT_TRUE(enabledIn(driving, kCar16, "CarCollisionRules"));
     EXPECT_GT(coord(driving, kCar16, 2), 20.0);
     EXPECT_FALSE(shown(driving, "DriveCanvas")) << "the button goes a second after its click";
     EXPECT_NEAR(coord(driving, kWalker16, 2) - coord(driving, kCar16, 2), -1.07, 0.1);
 
     json end = r.final();
     expectDialog(end, "UI/Success");
-    EXPECT_EQ(fieldOf(end, kCar16 + "/Sensor", "Detection", "status"), true);
+    EXPECT_EQ(fieldOf(end, kCar16 + "/Sensor", "ParkingDetector", "status"), true);
     EXPECT_NEAR(coord(end, kCar16, 0), 0.0, 1e-3);
     EXPECT_NEAR(coord(end, kCar16, 2), 160.0, 1e-3);
     EXPECT_TRUE(shown(end, "Customer/Delivered"));
@@ -214,7 +214,7 @@ TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
         expectDialog(end, "UI/Success");
         EXPECT_EQ(stored(end, "myCash"), w.cash);
         EXPECT_EQ(stored(end, "LevelOpen"), 16);
-        EXPECT_EQ(staticFlag(end, "CollisionDetection.val"), w.tipped);
+        EXPECT_EQ(staticFlag(end, "DeliveryWalkerContacts.val"), w.tipped);
         EXPECT_EQ(textOf(end, "HUD/Cash"), w.tipped ? "600" : "500");
         EXPECT_TRUE(shown(end, "Delivery/Lady")) << "the customer came out at the gate";
         EXPECT_FALSE(shown(end, kWalker17 + "/Arrow"));

@@ -181,7 +181,7 @@ Ending race(const Driver& d, std::string& account) {
     }
     auto find = [&](const char* path) { return rt->scene()->find(path); };
     SceneObject* car = find("CarRig/PlayerCar");
-    auto* wheel = car ? car->get<Rotation>() : nullptr;
+    auto* wheel = car ? car->get<SteeringWheel>() : nullptr;
     if (!car || !wheel) {
         account = "the race has no player car with a wheel";
         return Ending::Undecided;
@@ -192,7 +192,7 @@ Ending race(const Driver& d, std::string& account) {
     Keys keys;
     P2 last{0, 0};
     Ending ending = Ending::Undecided;
-    auto* rules = car->get<heicalcollision>();
+    auto* rules = car->get<CarCollisionRules>();
     int livesBefore = rules->lifeCount;
     std::string livesLost;
     const int lastFrame = 60 * 100;

@@ -123,9 +123,9 @@ std::vector<const json*> carrying(const json& dump, const std::string& type) {
 // The player's swimmer: the one object with the race component.
 const json& swimmer(const json& dump) {
     static const json none;
-    auto all = carrying(dump, "barriarup");
+    auto all = carrying(dump, "SwimmingRace");
     if (all.size() != 1) {
-        ADD_FAILURE() << "expected one swimmer with barriarup, found " << all.size();
+        ADD_FAILURE() << "expected one swimmer with SwimmingRace, found " << all.size();
         return none;
     }
     return *all[0];
@@ -146,14 +146,14 @@ bool enabled(const json& object, const std::string& type) {
 }
 
 int resultOf(const json& dump) {
-    json v = staticOf(dump, "barriarup.Result");
+    json v = staticOf(dump, "SwimmingRace.Result");
     return v.is_number_integer() ? v.get<int>() : -1;
 }
 
 // The opponents C1, C2, C3 (objects with a path follower named so).
 std::vector<const json*> opponents(const json& dump) {
     std::vector<const json*> out;
-    for (const json* o : carrying(dump, "CharterScript")) {
+    for (const json* o : carrying(dump, "PathFollower")) {
         std::string name = o->value("name", "");
         if (name == "C1" || name == "C2" || name == "C3") out.push_back(o);
     }
@@ -253,9 +253,9 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
 
     // Nothing of the race runs yet.
     const json& me = swimmer(d);
-    EXPECT_FALSE(enabled(me, "timedown2"));
+    EXPECT_FALSE(enabled(me, "SwimRaceCountdown"));
     EXPECT_TRUE(enabled(me, "JoystickCharacterControl"));
-    EXPECT_EQ(fieldOfComponent(me, "barriarup", "Lap"), 0);
+    EXPECT_EQ(fieldOfComponent(me, "SwimmingRace", "Lap"), 0);
     EXPECT_EQ(fieldOfComponent(me, "Animator", "playing"), "");
     EXPECT_FALSE(shown(d, "Controls/Joystick"));
     EXPECT_FALSE(shown(d, "RaceCamera"));
@@ -266,8 +266,8 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
     auto rivals = opponents(d);
     ASSERT_EQ(rivals.size(), 3u);
     for (const json* o : rivals) {
-        EXPECT_FALSE(enabled(*o, "CharterScript")) << o->value("path", "");
-        EXPECT_GT(fieldOfComponent(*o, "CharterScript", "speed").get<double>(), 0.0);
+        EXPECT_FALSE(enabled(*o, "PathFollower")) << o->value("path", "");
+        EXPECT_GT(fieldOfComponent(*o, "PathFollower", "speed").get<double>(), 0.0);
     }
     EXPECT_EQ(resultOf(d), 0);
 
@@ -313,7 +313,7 @@ TEST_P(LevelWaiting, OpensWithItsBriefingAndNothingOfTheRaceRunning) {
     EXPECT_NEAR(acrossDistance(d, "Main Camera", "StartView"), 10.0, 1e-3);
 
     // The waterfall levels have the rock that shows it; the waterfall itself waits for a tap.
-    auto rocks = carrying(d, "asdasdasd");
+    auto rocks = carrying(d, "WaterfallRock");
     EXPECT_EQ(rocks.size(), c.waterfall ? 1u : 0u);
     if (c.waterfall) {
         EXPECT_FALSE(shown(d, "Props/Waterfall"));
@@ -382,7 +382,7 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         EXPECT_EQ(fieldOfComponent(me, "Animator", "playing"), "swimming");
         double tall = (scene == 6 || scene == 10) ? 2.27 : 2.0;
         EXPECT_NEAR(fieldOfComponent(me, "CharacterController", "height").get<double>(), tall, 1e-4);
-        EXPECT_FALSE(enabled(me, "timedown2"));
+        EXPECT_FALSE(enabled(me, "SwimRaceCountdown"));
         EXPECT_TRUE(shown(mid, "Controls/Joystick"));
         EXPECT_TRUE(shown(mid, "RaceCamera"));
         EXPECT_FALSE(enabled(objectAt(mid, "Main Camera"), "Camera"));
@@ -392,7 +392,7 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         for (const char* wp : {"Effects/WP", "Effects/WP1", "Effects/WP2", "Effects/WP3", "Effects/WP4"})
             EXPECT_TRUE(shown(mid, wp)) << wp;
         for (const json* o : opponents(mid)) {
-            EXPECT_TRUE(enabled(*o, "CharterScript")) << o->value("path", "");
+            EXPECT_TRUE(enabled(*o, "PathFollower")) << o->value("path", "");
             EXPECT_EQ(fieldOfComponent(*o, "Animator", "playing"), "swimming") << o->value("path", "");
         }
         EXPECT_EQ(board(mid), boardFor(0));
@@ -416,7 +416,7 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         // The main camera, back on, has taken the finish view.
         EXPECT_NEAR(acrossDistance(fin, "Main Camera", "FinishView"), 2.14, 1e-3);
         int stopped = 0;
-        for (const json* o : opponents(fin)) stopped += enabled(*o, "CharterScript") ? 0 : 1;
+        for (const json* o : opponents(fin)) stopped += enabled(*o, "PathFollower") ? 0 : 1;
         EXPECT_EQ(stopped, c.place - 1);
         EXPECT_FALSE(shown(fin, "Controls/Joystick"));
         EXPECT_FALSE(shown(fin, "RaceCamera"));
@@ -444,7 +444,7 @@ TEST_P(Race, ShippedScriptEndsInItsDialog) {
         EXPECT_NEAR(acrossDistance(d, "Main Camera", "FinishView"), 2.14, 1e-3);
     }
     EXPECT_EQ(textOf(d, "HUD/Race/Lap"), c.lapAtEnd);
-    EXPECT_EQ(fieldOfComponent(swimmer(d), "barriarup", "Lap"), std::stoi(c.lapAtEnd));
+    EXPECT_EQ(fieldOfComponent(swimmer(d), "SwimmingRace", "Lap"), std::stoi(c.lapAtEnd));
     if (c.level == 2 || c.level == 5 || c.level == 8) {
         EXPECT_EQ(shown(d, "Props/Waterfall"), c.waterfall);
     }
@@ -596,8 +596,8 @@ TEST_F(Scenario, ARestartAfterALostRaceStartsTheRaceAfresh) {
     EXPECT_EQ(textOf(fresh, "HUD/Race/Lap"), " 0");
     EXPECT_TRUE(shown(fresh, "MD"));
     EXPECT_FALSE(staticFlag(fresh, "TimeController.isGamePaused"));
-    EXPECT_TRUE(staticFlag(fresh, "LevelStartrace3.go"));  // the start button was pressed in this run
-    for (const json* o : opponents(fresh)) EXPECT_FALSE(enabled(*o, "CharterScript"));
+    EXPECT_TRUE(staticFlag(fresh, "SwimRaceIntro.go"));  // the start button was pressed in this run
+    for (const json* o : opponents(fresh)) EXPECT_FALSE(enabled(*o, "PathFollower"));
 
     json d = r.final();
     EXPECT_EQ(openDialogs(d), std::vector<std::string>{"UI/Success"});

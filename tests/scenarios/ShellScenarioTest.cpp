@@ -160,7 +160,7 @@ TEST_F(Menu, StartsTheAdsAndShowsTheBanner) {
     EXPECT_TRUE(r.logged("[ads] initialised for application example-account~0000000000"));
     EXPECT_TRUE(r.logged("HandleAdLoaded event received"));
     EXPECT_TRUE(r.logged("HandleInterstitialLoaded event received"));
-    EXPECT_EQ(staticOf(r.final(), "AdsDemoScript.bannerView"), "loaded");
+    EXPECT_EQ(staticOf(r.final(), "AdService.bannerView"), "loaded");
 }
 
 // ---- the level selection ----
@@ -267,7 +267,7 @@ TEST_F(Menu, PlayOnAndroidOpensTheSelectionWithoutABridgeError) {
 }
 
 TEST_F(Menu, TheSliderGlidesToTheNextLevel) {
-    Outcome r = play("at 0.2 tap-button SliderMenu.NextButton\nat 3 quit\n", {"--scene", "2"});
+    Outcome r = play("at 0.2 tap-button LevelThumbnailSlider.NextButton\nat 3 quit\n", {"--scene", "2"});
     ASSERT_EQ(r.status, 0) << r.describe();
     json d = r.final();
     json value = fieldOf(d, "UI/Scrollbar", "UiScrollbar", "value");

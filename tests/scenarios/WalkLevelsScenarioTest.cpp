@@ -67,7 +67,7 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     for (const char* t : {"Store/girlpickfruit", "Store/girlpickoil", "Store/trollycashcounter", "Store/Counter/PayHere"})
         EXPECT_FALSE(shown(paid, t)) << t << " used once";
     EXPECT_EQ(fieldOf(paid, "Store/Counter/Cashier", "Animation", "playing"), "move");
-    EXPECT_EQ(staticOf(paid, "heicalcollision.parkingcounter"), 2);
+    EXPECT_EQ(staticOf(paid, "CarCollisionRules.parkingcounter"), 2);
     EXPECT_FALSE(shown(paid, "CarPark/cubecarcollide")) << "the car opens 7 s after paying";
     EXPECT_FALSE(shown(paid, "Controls/Joystick"));
 
@@ -106,7 +106,7 @@ TEST_F(WalkLevels, SupermarketIsLostOnTimeAndOnThePedestrian) {
     expectDialog(end, "UI/Failed");
     EXPECT_EQ(fieldOf(end, "CarRig/Car", "RigidBody", "isKinematic"), true) << "the car is frozen";
     EXPECT_FALSE(shown(end, "CarCamera"));
-    EXPECT_FALSE(enabledIn(end, "civilian", "CharterScript")) << "the pedestrian stopped walking";
+    EXPECT_FALSE(enabledIn(end, "civilian", "PathFollower")) << "the pedestrian stopped walking";
     EXPECT_FALSE(enabledIn(end, "civilian", "BoxCollider"));
     EXPECT_FALSE(stored(end, "LevelOpen").has_value());
     EXPECT_EQ(receipt(end), kBlankReceipt);

@@ -20,7 +20,7 @@ TEST(SliderZones, EachValueBelongsToTheNearestThumbnail) {
     for (const auto& c : cases) {
         int found = -1, matches = 0;
         for (int i = 0; i < 5; ++i)
-            if (SliderMenu::inZone(c.v, i, s)) {
+            if (LevelThumbnailSlider::inZone(c.v, i, s)) {
                 found = i;
                 ++matches;
             }
@@ -48,7 +48,7 @@ nlohmann::json sliderScene(int thumbs, bool desktop) {
                  {{"name", "Bar"}, {"components", {{{"type", "UiScrollbar"}}}}}}}},
               {{"name", "Slider"},
                {"components",
-                {{{"type", "SliderMenu"},
+                {{{"type", "LevelThumbnailSlider"},
                   {"HorizontalScrollBar", "UI/Bar"},
                   {"ScrollContent", "UI/Content"},
                   {"LevelThumbnails", list},
@@ -64,11 +64,11 @@ nlohmann::json sliderScene(int thumbs, bool desktop) {
 
 }  // namespace
 
-TEST(SliderMenu, LaysOutTheRowOnce) {
+TEST(LevelThumbnailSlider, LaysOutTheRowOnce) {
     TestGame game({{0, sliderScene(5, false)}});
     ASSERT_TRUE(game.load(0));
     game.frames(1);
-    auto& slider = game.find("Slider")->require<SliderMenu>();
+    auto& slider = game.find("Slider")->require<LevelThumbnailSlider>();
     EXPECT_FLOAT_EQ(slider.ScrollSteps, 0.25f);
     EXPECT_FLOAT_EQ(slider.n, 4.0f);
     EXPECT_EQ(game.find("Background")->require<swim::UiImage>().image, "title");
@@ -82,7 +82,7 @@ TEST(SliderMenu, LaysOutTheRowOnce) {
     EXPECT_FLOAT_EQ(game.find("UI/Content")->require<swim::UiPanel>().size.x, 120.0f * 7);
 }
 
-TEST(SliderMenu, AReleasedScrollbarSnapsAndItsThumbnailGrows) {
+TEST(LevelThumbnailSlider, AReleasedScrollbarSnapsAndItsThumbnailGrows) {
     TestGame game({{0, sliderScene(5, false)}});
     ASSERT_TRUE(game.load(0));
     game.frames(1);
@@ -100,7 +100,7 @@ TEST(SliderMenu, AReleasedScrollbarSnapsAndItsThumbnailGrows) {
     EXPECT_NEAR(bar.value, 0.25f, 1e-4f);
 }
 
-TEST(SliderMenu, ADesktopScrollbarNeverSnapsButStillGrowsItsThumbnail) {
+TEST(LevelThumbnailSlider, ADesktopScrollbarNeverSnapsButStillGrowsItsThumbnail) {
     TestGame game({{0, sliderScene(5, true)}});
     ASSERT_TRUE(game.load(0));
     game.frames(1);
@@ -111,11 +111,11 @@ TEST(SliderMenu, ADesktopScrollbarNeverSnapsButStillGrowsItsThumbnail) {
     EXPECT_GT(game.find("UI/Content/T1")->transform().localScale().x, 1.9f);
 }
 
-TEST(SliderMenu, NextAndPreviousGlideAndStopAtTheEnds) {
+TEST(LevelThumbnailSlider, NextAndPreviousGlideAndStopAtTheEnds) {
     TestGame game({{0, sliderScene(3, true)}});  // steps of 0.5
     ASSERT_TRUE(game.load(0));
     game.frames(1);
-    auto& slider = game.find("Slider")->require<SliderMenu>();
+    auto& slider = game.find("Slider")->require<LevelThumbnailSlider>();
     auto& bar = game.find("UI/Bar")->require<swim::UiScrollbar>();
     slider.PreviousButton();
     EXPECT_FLOAT_EQ(slider.k, 0.0f);

@@ -31,16 +31,16 @@ TEST(ScreenUnits, ReferenceLengthsScaleWithTheScreen) {
         o.screenHeight = c.h;
         TestGame game({{0, kEmptyScene}}, o);
         ASSERT_TRUE(game.load(0));
-        EXPECT_FLOAT_EQ(Utilsss::getX(c.x), c.wantX) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(Utilsss::getY(c.y), c.wantY) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(ScreenUnits::getX(c.x), c.wantX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(ScreenUnits::getY(c.y), c.wantY) << c.w << "x" << c.h;
     }
 }
 
 TEST(AspectFit, StretchesHorizontallyOnWiderScreens) {
     const char* scene = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-        {"name": "Pad", "position": [2, 1, 3], "scale": [1, 2, 3], "components": [{"type": "MultiResObject"}]},
-        {"name": "OnlyScale", "position": [2, 1, 3], "components": [{"type": "MultiResObject", "MultiresPosition": false}]}
+        {"name": "Pad", "position": [2, 1, 3], "scale": [1, 2, 3], "components": [{"type": "ScreenAspectFit"}]},
+        {"name": "OnlyScale", "position": [2, 1, 3], "components": [{"type": "ScreenAspectFit", "MultiresPosition": false}]}
     ]})";
     TestGame::Options o;
     o.screenWidth = 1920;
@@ -62,8 +62,8 @@ TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
     const char* scene = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "orthographic": true, "orthoHalfHeight": 5}]},
         {"name": "Back", "scale": [7, 7, 7], "components": [
-            {"type": "SpriteRenderer", "size": [4, 2]}, {"type": "MultiResObject", "isBackground": true}]},
-        {"name": "NoSprite", "scale": [7, 7, 7], "components": [{"type": "MultiResObject", "isBackground": true}]}
+            {"type": "SpriteRenderer", "size": [4, 2]}, {"type": "ScreenAspectFit", "isBackground": true}]},
+        {"name": "NoSprite", "scale": [7, 7, 7], "components": [{"type": "ScreenAspectFit", "isBackground": true}]}
     ]})";
     TestGame game({{0, scene}});
     ASSERT_TRUE(game.load(0));
@@ -79,7 +79,7 @@ TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
 TEST(HitChecker, TrueOnlyForTheObjectWhoseColliderIsHit) {
     // The camera looks along +z at a button; the button's child has its own collider in front.
     const char* scene = R"({"objects": [
-        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "Mybutton"}]},
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "ButtonHitTest"}]},
         {"name": "Side Camera", "position": [20, 0, 0], "components": [{"type": "Camera"}]},
         {"name": "Button", "position": [0, 0, 10], "components": [{"type": "BoxCollider", "size": [2, 2, 1]}],
          "children": [{"name": "Cap", "position": [-0.9, 0, -1], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]},
@@ -100,22 +100,22 @@ TEST(HitChecker, TrueOnlyForTheObjectWhoseColliderIsHit) {
         game.frames(1);
     };
     pointAt(*button, main);
-    EXPECT_TRUE(Mybutton::HitChecker(*button));
-    EXPECT_FALSE(Mybutton::HitChecker(*other));
+    EXPECT_TRUE(ButtonHitTest::HitChecker(*button));
+    EXPECT_FALSE(ButtonHitTest::HitChecker(*other));
     pointAt(*cap, main);
-    EXPECT_TRUE(Mybutton::HitChecker(*cap));
-    EXPECT_FALSE(Mybutton::HitChecker(*button)) << "a child's collider belongs to the child";
+    EXPECT_TRUE(ButtonHitTest::HitChecker(*cap));
+    EXPECT_FALSE(ButtonHitTest::HitChecker(*button)) << "a child's collider belongs to the child";
     pointAt(*other, side);
-    EXPECT_TRUE(Mybutton::HitChecker(*other, side));
-    EXPECT_FALSE(Mybutton::HitChecker(*other)) << "through the main camera the pointer is elsewhere";
+    EXPECT_TRUE(ButtonHitTest::HitChecker(*other, side));
+    EXPECT_FALSE(ButtonHitTest::HitChecker(*other)) << "through the main camera the pointer is elsewhere";
     game.rt().input().raw.pointer = {5, 5};
     game.frames(1);
-    EXPECT_FALSE(Mybutton::HitChecker(*button));
+    EXPECT_FALSE(ButtonHitTest::HitChecker(*button));
 }
 
 TEST(HitChecker, WithoutAMybuttonObjectTheCallIsRefused) {
     TestGame game({{0, kEmptyScene}});
     ASSERT_TRUE(game.load(0));
     swim::SceneObject& cam = *game.find("Main Camera");
-    EXPECT_THROW(Mybutton::HitChecker(cam), swim::MissingReference);
+    EXPECT_THROW(ButtonHitTest::HitChecker(cam), swim::MissingReference);
 }

@@ -39,7 +39,7 @@ inline std::string carScene(const std::string& extraObjects = "") {
 struct CarGame {
     std::unique_ptr<swim::test_support::TestGame> game;
     CarController* car = nullptr;
-    Rotation* wheel = nullptr;
+    SteeringWheel* wheel = nullptr;
     swim::Camera* hud = nullptr;
 
     // Stored settings are written before the scene starts, as a previous run would have left them.
@@ -59,7 +59,7 @@ struct CarGame {
             return;
         }
         car = c->get<CarController>();
-        wheel = c->get<Rotation>();
+        wheel = c->get<SteeringWheel>();
         hud = game->find("CarRig/HUD")->get<swim::Camera>();
         game->frames(1);
     }

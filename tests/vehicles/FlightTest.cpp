@@ -1,7 +1,7 @@
 // The helicopter: the flight controls' sticks and flying body (hover, climb, descent that slows
 // near the ground, turns, forward and sideways flight with the tilt that follows it, walls, the
-// sticks' own keys), and its landing script Front (the 5-unit ray along the craft's own down axis,
-// the pad's tag, once only, the rotor sound kept running).
+// sticks' own keys), and its landing script HelicopterLanding (the 5-unit ray along the craft's own
+// down axis, the pad's tag, once only, the rotor sound kept running).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -334,7 +334,7 @@ std::string landingScene(const LandingRow& r) {
       {"name": "Pad", "tag": "helidesti", "components": [{"type": "BoxCollider", "size": [3, 0.2, 3]}]},
       {"name": "Heli", "position": )" + vec(r.position) + R"(, "rotation": )" + vec(r.euler) + R"(,
        "components": [{"type": "AudioSource", "clip": "rotor", "loop": true},
-                      {"type": "Front", "joy1": "Sticks/joy1", "joy2": "Sticks/joy2", "downoffSets": )" +
+                      {"type": "HelicopterLanding", "joy1": "Sticks/joy1", "joy2": "Sticks/joy2", "downoffSets": )" +
                       vec(r.offset) + "}]}" + r.extra);
 }
 
@@ -365,7 +365,7 @@ TEST(VehiclesFront, TheLandingCountsOnlyWithinFiveUnitsAlongTheCraftsOwnDownAxis
         TestGame game({{0, landingScene(r)}});
         ASSERT_TRUE(game.load(0)) << game.logText();
         game.frames(3);
-        auto* front = game.find("Heli")->get<Front>();
+        auto* front = game.find("Heli")->get<HelicopterLanding>();
         EXPECT_EQ(game.find("UI/Success")->activeSelf(), r.lands);
         EXPECT_EQ(front->a, !r.lands);
         EXPECT_EQ(game.find("Sticks/joy1")->activeSelf(), !r.lands);
@@ -388,7 +388,7 @@ TEST(VehiclesFront, SuccessIsDeclaredOnceAndTheCraftStaysOnThePad) {
     game.frames(30);
     EXPECT_FALSE(game.find("UI/Success")->activeSelf()) << "the dialog is not opened again";
     EXPECT_TRUE(game.find("Sticks/joy1")->activeSelf()) << "nor the sticks hidden again";
-    EXPECT_FALSE(game.find("Heli")->get<Front>()->a);
+    EXPECT_FALSE(game.find("Heli")->get<HelicopterLanding>()->a);
     Vec3 p = game.find("Heli")->transform().position();
     EXPECT_NEAR(p.y, 1.1f, 1e-5f);
 }
@@ -410,7 +410,7 @@ TEST(VehiclesFront, TheRotorIsStartedOnceAndLeftRunning) {
     auto* rotor = game.find("Heli")->get<swim::AudioSource>();
     EXPECT_TRUE(rotor->isPlaying());
     EXPECT_EQ(rotorPlays(), 1) << "started once in two seconds of frames, not once a frame";
-    EXPECT_EQ(game.find("Heli")->get<Front>()->heliSound.get(), rotor);
+    EXPECT_EQ(game.find("Heli")->get<HelicopterLanding>()->heliSound.get(), rotor);
     // Put away and brought out again (a vehicle swap): it starts again, once.
     game.find("Heli")->setActive(false);
     game.frames(2);

@@ -45,17 +45,17 @@ TEST(VehiclesMotion, SpinsTurnByFrameBySecondOrByPhysicsStepAboutTheirOwnAxes) {
         Vec3 turnEuler;  // the turn about the object's own axes after those frames
     };
     const Row rows[] = {
-        {"tyrerotate: 10 degrees a frame", R"({"type": "tyrerotate"})", {}, 3, 1.0 / 60, {30, 0, 0}},
-        {"tyrerotate does not care about frame time", R"({"type": "tyrerotate"})", {}, 3, 1.0 / 20, {30, 0, 0}},
-        {"tyrerotate turns about its own x", R"({"type": "tyrerotate"})", {0, 90, 0}, 3, 1.0 / 60, {30, 0, 0}},
-        {"cuberotatecamera: 0.8 degrees a frame", R"({"type": "cuberotatecamera"})", {}, 10, 1.0 / 60, {0, 8, 0}},
-        {"fanrotate: 300 degrees a second by default", R"({"type": "fanrotate"})", {}, 30, 1.0 / 60, {0, 150, 0}},
-        {"fanrotate with its own speed", R"({"type": "fanrotate", "spinspeed": 90})", {}, 30, 1.0 / 30, {0, 90, 0}},
-        {"fanrotate1: 700 degrees a second about z", R"({"type": "fanrotate1"})", {}, 6, 1.0 / 60, {0, 0, 70}},
-        {"fanrotate1 turns about its own z", R"({"type": "fanrotate1", "spinspeed": 100})", {90, 0, 0}, 30, 1.0 / 60,
+        {"WheelSpin: 10 degrees a frame", R"({"type": "WheelSpin"})", {}, 3, 1.0 / 60, {30, 0, 0}},
+        {"WheelSpin does not care about frame time", R"({"type": "WheelSpin"})", {}, 3, 1.0 / 20, {30, 0, 0}},
+        {"WheelSpin turns about its own x", R"({"type": "WheelSpin"})", {0, 90, 0}, 3, 1.0 / 60, {30, 0, 0}},
+        {"ShowcaseTurntable: 0.8 degrees a frame", R"({"type": "ShowcaseTurntable"})", {}, 10, 1.0 / 60, {0, 8, 0}},
+        {"FanSpinAboutY: 300 degrees a second by default", R"({"type": "FanSpinAboutY"})", {}, 30, 1.0 / 60, {0, 150, 0}},
+        {"FanSpinAboutY with its own speed", R"({"type": "FanSpinAboutY", "spinspeed": 90})", {}, 30, 1.0 / 30, {0, 90, 0}},
+        {"FanSpinAboutZ: 700 degrees a second about z", R"({"type": "FanSpinAboutZ"})", {}, 6, 1.0 / 60, {0, 0, 70}},
+        {"FanSpinAboutZ turns about its own z", R"({"type": "FanSpinAboutZ", "spinspeed": 100})", {90, 0, 0}, 30, 1.0 / 60,
          {0, 0, 50}},
-        {"targetrotate: 0.5 degrees a physics step", R"({"type": "targetrotate"})", {}, 20, 1.0 / 60, {0, 10, 0}},
-        {"targetrotate follows the step rate, not the frame rate", R"({"type": "targetrotate"})", {}, 4, 1.0 / 20,
+        {"MarkerSpin: 0.5 degrees a physics step", R"({"type": "MarkerSpin"})", {}, 20, 1.0 / 60, {0, 10, 0}},
+        {"MarkerSpin follows the step rate, not the frame rate", R"({"type": "MarkerSpin"})", {}, 4, 1.0 / 20,
          {0, 6, 0}},
     };
     for (const Row& r : rows) {
@@ -78,10 +78,10 @@ TEST(VehiclesMotion, GlidersLandExactlyOnTheTargetAndNeverPassIt) {
         float unitsPerSecond;
     };
     const Row rows[] = {
-        {"Move at 2 units a second", R"({"type": "Move", "target": "Goal", "speed": 2})", {0.6f, 0.0f, 0.81f}, 2},
-        {"Move far faster than the distance", R"({"type": "Move", "target": "Goal", "speed": 500})", {3, 4, 0}, 500},
-        {"Move along a slanted line", R"({"type": "Move", "target": "Goal", "speed": 2.9})", {-1, 2, 2}, 2.9f},
-        {"enem at its 1 unit a second", R"({"type": "enem", "Target": "Goal"})", {0, 0.31f, -0.4f}, 1},
+        {"Move at 2 units a second", R"({"type": "GlideToTarget", "target": "Goal", "speed": 2})", {0.6f, 0.0f, 0.81f}, 2},
+        {"Move far faster than the distance", R"({"type": "GlideToTarget", "target": "Goal", "speed": 500})", {3, 4, 0}, 500},
+        {"Move along a slanted line", R"({"type": "GlideToTarget", "target": "Goal", "speed": 2.9})", {-1, 2, 2}, 2.9f},
+        {"CreepToTarget at its 1 unit a second", R"({"type": "CreepToTarget", "Target": "Goal"})", {0, 0.31f, -0.4f}, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -111,7 +111,7 @@ TEST(VehiclesMotion, GlidersLandExactlyOnTheTargetAndNeverPassIt) {
 }
 
 TEST(VehiclesMotion, GlidersStandStillWhileTimeIsStopped) {
-    TestGame game({{0, oneObject(R"({"type": "Move", "target": "Goal", "speed": 2})",
+    TestGame game({{0, oneObject(R"({"type": "GlideToTarget", "target": "Goal", "speed": 2})",
                                  R"(, {"name": "Goal", "position": [0, 0, 5]})")}});
     ASSERT_TRUE(game.load(0));
     game.rt().setTimeScale(0);
@@ -123,7 +123,7 @@ TEST(VehiclesMotion, BulletFliesForwardAndIsGoneAfterTwoRealSeconds) {
     for (float scale : {1.0f, 0.0f}) {
         SCOPED_TRACE("time scale " + std::to_string(scale));
         TestGame game({{0, R"({"objects": [{"name": "Shot", "rotation": [0, 90, 0],
-                                             "components": [{"type": "Bullet"}]}]})"}});
+                                             "components": [{"type": "Projectile"}]}]})"}});
         ASSERT_TRUE(game.load(0));
         game.rt().setTimeScale(scale);
         game.frames(60);
@@ -140,7 +140,7 @@ TEST(VehiclesMotion, BulletFliesForwardAndIsGoneAfterTwoRealSeconds) {
 
 TEST(VehiclesMotion, DelItSelfRisesByATenthAFrameInItsParentsSpace) {
     TestGame game({{0, R"({"objects": [{"name": "Base", "position": [5, 5, 5], "rotation": [0, 0, 90],
-        "children": [{"name": "Riser", "position": [1, 2, 3], "components": [{"type": "DelItSelf"}]}]}]})"}});
+        "children": [{"name": "Riser", "position": [1, 2, 3], "components": [{"type": "SteadyRise"}]}]}]})"}});
     ASSERT_TRUE(game.load(0));
     game.frames(5, 1.0 / 30);
     expectNear(game.find("Base/Riser")->transform().localPosition(), Vec3{1, 2.5f, 3}, 1e-5f, "five frames");
@@ -162,7 +162,7 @@ struct SoundGame {
 
 TEST(VehiclesMotion, PropSoundLoopsFromOneStartInsteadOfRestartingEveryFrame) {
     SoundGame g(R"({"objects": [{"name": "Fan", "components": [
-        {"type": "AudioSource", "clip": "rotor"}, {"type": "s"}]}]})");
+        {"type": "AudioSource", "clip": "rotor"}, {"type": "PropSoundLoop"}]}]})");
     ASSERT_TRUE(g.game.load(0)) << g.game.logText();
     g.game.frames(120);
     EXPECT_EQ(g.plays("rotor"), 1) << "started once";
@@ -182,17 +182,17 @@ TEST(VehiclesMotion, PropSoundLoopsFromOneStartInsteadOfRestartingEveryFrame) {
 }
 
 TEST(VehiclesMotion, PropSoundWithoutAnAudioSourceReportsIt) {
-    SoundGame g(R"({"objects": [{"name": "Fan", "components": [{"type": "s"}]}]})");
+    SoundGame g(R"({"objects": [{"name": "Fan", "components": [{"type": "PropSoundLoop"}]}]})");
     ASSERT_TRUE(g.game.load(0));
     g.game.frames(1);
-    EXPECT_EQ(g.game.countLog("[error] s on \"Fan\", update"), 1) << g.game.logText();
+    EXPECT_EQ(g.game.countLog("[error] PropSoundLoop on \"Fan\", update"), 1) << g.game.logText();
 }
 
 TEST(VehiclesMotion, ChekStartsTheIdleAnimationOnce) {
     TestGame game({{0, R"({"objects": [{"name": "Guard", "components": [
         {"type": "Animation", "clips": [{"name": "idle", "length": 2, "loop": true},
                                          {"name": "wave", "length": 1}]},
-        {"type": "chek"}]}]})"}});
+        {"type": "IdleAnimationStart"}]}]})"}});
     ASSERT_TRUE(game.load(0)) << game.logText();
     game.frames(1);
     auto& anim = game.find("Guard")->require<swim::Animation>();

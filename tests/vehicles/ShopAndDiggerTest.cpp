@@ -1,6 +1,6 @@
 // The vehicle shop (two excavators against the stored cash, arrows, select and back), the
 // excavator of the digging level (its swing, its dig pad, the sand, the hand-over) and the hand-over
-// itself (VehicleController.ChangeCar), in small scenes of their own.
+// itself (DiggerToDumperHandover.ChangeCar), in small scenes of their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,7 +47,7 @@ const char* kEmptyScene = R"({"objects": [{"name": "Elsewhere"}]})";
 // The shop on scene 13 between scenes 12 and 14, seen by a main camera looking along +z.
 const char* kShopScene = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-  {"name": "Shop", "components": [{"type": "excavatorselectionscript", "textLocked": "Locked", "prizeObj": "Tag",
+  {"name": "Shop", "components": [{"type": "VehicleShop", "textLocked": "Locked", "prizeObj": "Tag",
      "prices": "Price", "totalSCore": "Score", "yellow": "Yellow", "red": "Red", "three": "Three", "four": "Four",
      "left": "left", "right": "right"}]},
   {"name": "left", "position": [-3, 0, 10], "components": [{"type": "BoxCollider"}]},
@@ -76,7 +76,7 @@ struct Shop {
     SceneObject& at(const std::string& path) const { return *game->find(path); }
     bool shown(const std::string& path) const { return at(path).activeInTree(); }
     std::string price() const { return at("Price").get<swim::TextLabel>()->text; }
-    int onShow() const { return at("Shop").get<excavatorselectionscript>()->exnumber; }
+    int onShow() const { return at("Shop").get<VehicleShop>()->exnumber; }
     // A click on a pad, and one more frame for the display to follow it.
     void click(const std::string& pad) {
         Vec3 p = swim::Camera::main()->screenPointOf(at(pad).transform().position());
@@ -112,7 +112,7 @@ TEST(VehiclesShop, TheSecondVehicleIsLockedBelow2500AndTheCashIsNeverSpent) {
         EXPECT_EQ(shop.shown("Locked"), r.locked);
         EXPECT_EQ(shop.shown("Tag"), r.locked);
         EXPECT_EQ(shop.price(), r.priceText);
-        EXPECT_EQ(excavatorselectionscript::sel, !r.locked);
+        EXPECT_EQ(VehicleShop::sel, !r.locked);
         shop.click("select");
         shop.game->frames(1);
         EXPECT_EQ(shop.scene(), r.selectLoadsNext ? 14 : 13);
@@ -124,7 +124,7 @@ TEST(VehiclesShop, TheSecondVehicleIsLockedBelow2500AndTheCashIsNeverSpent) {
 TEST(VehiclesShop, TheFreeVehicleIsSelectedWithNoCashAtAll) {
     Shop shop(-1);
     EXPECT_EQ(shop.at("Score").get<swim::TextLabel>()->text, "Total Score: 0 $");
-    EXPECT_TRUE(excavatorselectionscript::sel);
+    EXPECT_TRUE(VehicleShop::sel);
     shop.click("select");
     shop.game->frames(1);
     EXPECT_EQ(shop.scene(), 14);
@@ -148,7 +148,7 @@ TEST(VehiclesShop, TheArrowsStopAtTheEnds) {
         Shop shop(2500);
         for (const char* c : r.clicks) shop.click(c);
         EXPECT_EQ(shop.onShow(), r.onShow);
-        EXPECT_EQ(excavatorselectionscript::bus, r.onShow);
+        EXPECT_EQ(VehicleShop::bus, r.onShow);
         EXPECT_EQ(shop.shown("Yellow"), r.onShow == 1);
         EXPECT_EQ(shop.shown("Red"), r.onShow == 2);
         EXPECT_FALSE(shop.shown("Three"));
@@ -208,9 +208,9 @@ TEST(VehiclesShop, WithoutAMainCameraAClickIsReportedAndChangesNothing) {
     game.frames(1);
     game.tapAt({100, 240});
     EXPECT_TRUE(game.logContains(
-        "[error] excavatorselectionscript on \"Shop\": no main camera (tagged MainCamera) to cast the pointer through"))
+        "[error] VehicleShop on \"Shop\": no main camera (tagged MainCamera) to cast the pointer through"))
         << game.logText();
-    EXPECT_EQ(game.find("Shop")->get<excavatorselectionscript>()->exnumber, 1);
+    EXPECT_EQ(game.find("Shop")->get<VehicleShop>()->exnumber, 1);
 }
 
 // ---- the excavator and the hand-over ----
@@ -220,7 +220,7 @@ std::string digScene(const std::string& excavatorExtra, const std::string& clipL
     return R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -14], "rotation": [20, 0, 0],
    "components": [{"type": "Camera"}, {"type": "AudioListener", "enabled": false},
-     {"type": "VehicleController", "excavator1": "Excavator", "dumper": "DumperRig/Dumper", "exc": ["Excavator"]}]},
+     {"type": "DiggerToDumperHandover", "excavator1": "Excavator", "dumper": "DumperRig/Dumper", "exc": ["Excavator"]}]},
   {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
   {"name": "Hud", "position": [0, 100, 0], "components": [{"type": "Camera"}],
    "children": [{"name": "Pad", "position": [2, 0, 10], "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]},
@@ -229,7 +229,7 @@ std::string digScene(const std::string& excavatorExtra, const std::string& clipL
   {"name": "Excavator", "position": [6, 0, 0],
    "components": [{"type": "Animation", "clips": [{"name": "Take 001", "length": )" +
            clipLength + R"(, "tracks": []}]},
-     {"type": "excavatormovement", "hcamera": "Hud", "joystick": "Hud/Pad", "joyForward": "button",
+     {"type": "ExcavatorDig", "hcamera": "Hud", "joystick": "Hud/Pad", "joyForward": "button",
       "joyReverse": "circle", "excavatorbody": "Excavator/Body", "excavatorinsand": "Excavator/Body/Sand",
       "sandindumper": "DumperRig/Dumper/Bed/Sand", "sandpar": "Excavator/Dust", "fillAgainLabel": "Hud/Fill",
       "dumperArrow": "DumperRig/Drive")" +
@@ -241,7 +241,7 @@ std::string digScene(const std::string& excavatorExtra, const std::string& clipL
 
 struct Dig {
     std::unique_ptr<TestGame> game;
-    excavatormovement* ex = nullptr;
+    ExcavatorDig* ex = nullptr;
 
     explicit Dig(const std::string& excavatorExtra = "", const std::string& clipLength = "5.0",
                  swim::device::Platform platform = swim::device::Platform::Desktop,
@@ -253,7 +253,7 @@ struct Dig {
         for (const auto& [k, v] : stored) swim::store::setInt(k, v);
         EXPECT_TRUE(game->load(14)) << game->logText();
         game->frames(1);
-        ex = game->find("Excavator")->get<excavatormovement>();
+        ex = game->find("Excavator")->get<ExcavatorDig>();
     }
     SceneObject& at(const std::string& path) const { return *game->find(path); }
     bool shown(const std::string& path) const { return at(path).activeInTree(); }
@@ -388,7 +388,7 @@ TEST(VehiclesExcavator, DrivingPassesToTheDumperAtTheRequiredCountOfLoads) {
         EXPECT_FALSE(dig.kinematic());
         SceneObject& dumper = dig.at("DumperRig/Dumper");
         EXPECT_TRUE(dumper.get<CarController>()->enabled());
-        EXPECT_TRUE(dumper.get<Rotation>()->enabled());
+        EXPECT_TRUE(dumper.get<SteeringWheel>()->enabled());
         EXPECT_EQ(dig.game->countLog("Car Change"), 1);
         EXPECT_TRUE(dig.ex->dumped);
         EXPECT_FALSE(dig.game->logContains("[error]")) << dig.game->logText();
@@ -420,7 +420,7 @@ TEST(VehiclesExcavator, OnADesktopSpacePressesThePadWhileItIsOnScreen) {
 TEST(VehiclesExcavator, ASceneBeyondTheTableOfLoadsStillNeedsOneLoad) {
     Dig dig(R"(, "pictimeCal": [0, 0, 1])");
     EXPECT_EQ(dig.ex->howManyTimesPick, 1);
-    EXPECT_TRUE(dig.game->logContains("[error] excavatormovement on \"Excavator\": field pictimeCal has no entry for scene 14"))
+    EXPECT_TRUE(dig.game->logContains("[error] ExcavatorDig on \"Excavator\": field pictimeCal has no entry for scene 14"))
         << dig.game->logText();
     dig.load();
     EXPECT_FALSE(dig.kinematic());
@@ -433,7 +433,7 @@ TEST(VehiclesExcavator, TheDecorativePartTurnsEighteenDegreesASecond) {
         float degrees;
     };
     for (const Row& r : {Row{60, 1.0 / 60, 18}, Row{30, 1.0 / 30, 18}, Row{90, 1.0 / 60, 27}}) {
-        TestGame game({{0, R"({"objects": [{"name": "Beacon", "components": [{"type": "rotationexcavator"}]}]})"}});
+        TestGame game({{0, R"({"objects": [{"name": "Beacon", "components": [{"type": "ExcavatorBeacon"}]}]})"}});
         ASSERT_TRUE(game.load(0));
         game.frames(r.frames, r.dt);
         EXPECT_NEAR(game.find("Beacon")->transform().localAngles().y, r.degrees, 0.01f);
@@ -444,8 +444,8 @@ TEST(VehiclesExcavator, TheDecorativePartTurnsEighteenDegreesASecond) {
 // controls never start) and one that carries none.
 TEST(VehiclesHandOver, ChangeCarKeepsTheChosenVariantAndMakesTheDumperACar) {
     const std::string variants = R"(,
-  {"name": "VariantA", "active": false, "components": [{"type": "CarController"}, {"type": "Rotation"}]},
-  {"name": "VariantB", "active": false, "components": [{"type": "CarController"}, {"type": "Rotation"}]})";
+  {"name": "VariantA", "active": false, "components": [{"type": "CarController"}, {"type": "SteeringWheel"}]},
+  {"name": "VariantB", "active": false, "components": [{"type": "CarController"}, {"type": "SteeringWheel"}]})";
     struct Row {
         const char* what;
         int choice;  // -1: never stored
@@ -477,15 +477,15 @@ TEST(VehiclesHandOver, ChangeCarKeepsTheChosenVariantAndMakesTheDumperACar) {
         car.GearPad->get<swim::SpriteRenderer>()->sprite = car.gearReverse;
         EXPECT_TRUE(game.find("Main Camera")->get<swim::AudioListener>()->enabled()) << "switched on at start";
 
-        game.find("Main Camera")->get<VehicleController>()->ChangeCar();
+        game.find("Main Camera")->get<DiggerToDumperHandover>()->ChangeCar();
         for (const char* v : {"VariantA", "VariantB"}) {
             bool keeps = std::string(v) == "VariantA" ? r.aKeeps : r.bKeeps;
             EXPECT_EQ(game.find(v)->get<CarController>()->enabled(), keeps) << v;
-            EXPECT_EQ(game.find(v)->get<Rotation>()->enabled(), keeps) << v;
+            EXPECT_EQ(game.find(v)->get<SteeringWheel>()->enabled(), keeps) << v;
         }
         EXPECT_FALSE(dumper.get<swim::RigidBody>()->isKinematic);
         EXPECT_TRUE(car.enabled());
-        EXPECT_TRUE(dumper.get<Rotation>()->enabled());
+        EXPECT_TRUE(dumper.get<SteeringWheel>()->enabled());
         EXPECT_EQ(car.GearPad->get<swim::SpriteRenderer>()->sprite, car.gearForward) << "the gear pad shows forward";
         game.frames(2);
         EXPECT_FALSE(game.logContains("[error]")) << game.logText();
@@ -502,7 +502,7 @@ TEST(VehiclesHandOver, ApplyBreaksTellsTheExcavatorAndThenTheDumper) {
     scene.replace(scene.find(from), from.size(), R"("excavator1": "Digger", "dumper")");
     TestGame game({{14, scene}}, o);
     ASSERT_TRUE(game.load(14)) << game.logText();
-    game.find("Main Camera")->get<VehicleController>()->ApplyBreaks(3);
+    game.find("Main Camera")->get<DiggerToDumperHandover>()->ApplyBreaks(3);
     int digger = game.logIndex("Digger breaks"), dumper = game.logIndex("Dumper breaks");
     ASSERT_GE(digger, 0) << game.logText();
     EXPECT_GT(dumper, digger);

@@ -20,7 +20,7 @@ using swim::input::Key;
 using swim::input::TouchPhase;
 
 // A point `radius` pixels from the wheel's centre at `degrees` (0 = 3 o'clock, 90 = 12 o'clock).
-Vec2 around(const Rotation& w, float degrees, float radius = 60) {
+Vec2 around(const SteeringWheel& w, float degrees, float radius = 60) {
     Vec2 c = w.centre();
     return {c.x + radius * std::cos(degrees * swim::kDeg2Rad), c.y + radius * std::sin(degrees * swim::kDeg2Rad)};
 }
@@ -211,7 +211,7 @@ TEST(VehiclesSteeringWheel, DrawnInTheLowerLeftTurnedAboutItsCentreUnlessTheLeve
         swim::StaticValue value;
     };
     for (const Hold& h : {Hold{"TimeController.isTimeOver", true}, Hold{"TimeController.isGamePaused", true},
-                          Hold{"Rotation.stopsteer", false}}) {
+                          Hold{"SteeringWheel.stopsteer", false}}) {
         SCOPED_TRACE(h.flag);
         ASSERT_TRUE(swim::setClassStatic(h.flag, h.value));
         g.frames(1);

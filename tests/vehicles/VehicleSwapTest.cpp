@@ -1,5 +1,5 @@
-// The vehicle swap buttons (fly: car to helicopter, flyup: back) as mirrors of each other, and
-// the interior-camera button (CameraSwitchScript) with its faces, in step with the car's own
+// The vehicle swap buttons (CarToHelicopterSwap: car to helicopter, HelicopterToCarSwap: back) as
+// mirrors of each other, and the interior-camera button (InteriorCameraButton) with its faces, in step with the car's own
 // view pad and C key.
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ std::string swapScene(const std::string& swapFieldsExtra = "") {
       {"name": "Takeoff", "position": [3, 4, 5], "rotation": [0, 90, 0]},
       {"name": "CarPark", "position": [-6, 0.5, 2], "rotation": [0, 180, 0]},
       {"name": "Swap", "components": [
-        {"type": "fly", "player": "Heli", "Target": "Takeoff", )" +
+        {"type": "CarToHelicopterSwap", "player": "Heli", "Target": "Takeoff", )" +
            fields + R"(},
-        {"type": "flyup", "player": "Car", "Target": "CarPark", )" +
+        {"type": "HelicopterToCarSwap", "player": "Car", "Target": "CarPark", )" +
            fields + R"(}]}
     ]})";
 }
@@ -92,8 +92,8 @@ TEST(VehiclesSwap, FlyAndFlyupAreMirrorsOfEachOther) {
     game.frames(1);
     expectMode(game, false);
 
-    auto* toAir = game.find("Swap")->get<fly>();
-    auto* toRoad = game.find("Swap")->get<flyup>();
+    auto* toAir = game.find("Swap")->get<CarToHelicopterSwap>();
+    auto* toRoad = game.find("Swap")->get<HelicopterToCarSwap>();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         toAir->Policecar();
@@ -121,7 +121,7 @@ TEST(VehiclesSwap, AMissingReferenceEndsTheSwapAtThatStepWithWhatCameBeforeDone)
     TestGame game({{0, scene}});
     ASSERT_TRUE(game.load(0)) << game.logText();
     game.frames(1);
-    EXPECT_TRUE(game.find("Swap")->get<fly>()->call("Policecar"));
+    EXPECT_TRUE(game.find("Swap")->get<CarToHelicopterSwap>()->call("Policecar"));
     EXPECT_FALSE(game.find("Car")->activeSelf());
     EXPECT_TRUE(game.find("Heli")->activeSelf());
     EXPECT_TRUE(game.find("Sticks/joy2")->activeSelf());
@@ -141,10 +141,10 @@ struct CameraButton {
        "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
                       {"type": "SpriteRenderer", "sprite": "button"},
                       {"type": "AudioSource"},
-                      {"type": "CameraSwitchScript", "clip": "click", "cam2": "circle",
+                      {"type": "InteriorCameraButton", "clip": "click", "cam2": "circle",
                        "InsideCamera": "CarRig/Car/InteriorCam"}]})"};
     TestGame& game() { return *car.game; }
-    CameraSwitchScript* button() { return game().find("CamButton")->get<CameraSwitchScript>(); }
+    InteriorCameraButton* button() { return game().find("CamButton")->get<InteriorCameraButton>(); }
     swim::SceneObject* inside() { return game().find("CarRig/Car/InteriorCam"); }
     std::string face() { return game().find("CamButton")->get<swim::SpriteRenderer>()->sprite; }
     void tapButton() {
@@ -229,12 +229,12 @@ TEST(VehiclesCameraSwitch, TheInteriorCameraIsTheShownTaggedOneElseTheScenes) {
           {"name": "Tagged", "tag": "innerCamera", "active": )" +
                             std::string(r.taggedShown ? "true" : "false") + R"(},
           {"name": "Named", "active": false},
-          {"name": "Button", "components": [{"type": "CameraSwitchScript")" + field + "}]}]}";
+          {"name": "Button", "components": [{"type": "InteriorCameraButton")" + field + "}]}]}";
         TestGame game({{0, scene}});
         ASSERT_TRUE(game.load(0)) << game.logText();
         game.frames(1);
         swim::SceneObject* want = std::string(r.found).empty() ? nullptr : game.find(r.found);
-        EXPECT_EQ(game.find("Button")->get<CameraSwitchScript>()->InsideCamera.get(), want);
+        EXPECT_EQ(game.find("Button")->get<InteriorCameraButton>()->InsideCamera.get(), want);
     }
 }
 
