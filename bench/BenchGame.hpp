@@ -13,6 +13,7 @@
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
+#include "engine/core/Manifest.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "platform/SceneObject.hpp"
@@ -53,6 +54,14 @@ inline std::unique_ptr<engine::Runtime> start(const Folder& folder, int scene, c
     options.manifest = manifest;
     return app::startGame(
         options, [logLines](const std::string&) { if (logLines) ++*logLines; }, error);
+}
+
+// The shipped input script `what` of `scene` (named after the scene file it plays); empty when the
+// shipped build lacks the scene.
+inline std::string shippedScript(int scene, const std::string& what) {
+    std::string error;
+    auto shipped = engine::Manifest::load(kSource + "/assets/build.json", error);
+    return shipped ? shipped->inputScript(scene, what) : "";
 }
 
 inline bool live(engine::Runtime& rt, const char* path) {

@@ -57,13 +57,13 @@ struct Level {
         }
         rt = swim::bench::start(folder, 18, source("assets/build.json"), nullptr, error);
         if (!rt) return;
-        app::InputScriptResult script = app::loadInputScript(source("assets/levels/level_18_win.input"));
+        app::InputScriptResult script = app::loadInputScript(source("assets/levels/bus_level_win.input"));
         if (!script.error.empty()) {
             error = script.error;
             rt.reset();
             return;
         }
-        player = std::make_unique<app::InputPlayer>(script.commands, *rt, "level_18_win.input");
+        player = std::make_unique<app::InputPlayer>(script.commands, *rt, "bus_level_win.input");
         player->onDump = [](const std::string&) {};
         while (rt->frameCount() < kMidDrive) frame();
         SceneObject* bus = rt->scene()->find("Bus");
@@ -286,7 +286,7 @@ BENCHMARK(BM_BusLevelFrameRawBullet)->Unit(benchmark::kMicrosecond);
 
 void BM_DrivingWholeLevel(benchmark::State& state) {
     const int scene = int(state.range(0));
-    swim::bench::wholeLevel(state, scene, source("assets/levels/level_" + std::to_string(scene) + "_win.input"));
+    swim::bench::wholeLevel(state, scene, swim::bench::shippedScript(scene, "win"));
 }
 BENCHMARK(BM_DrivingWholeLevel)->Arg(18)->Arg(19)->Unit(benchmark::kMillisecond);
 

@@ -32,11 +32,6 @@ namespace {
 
 using namespace swim::bench;
 
-std::string winScript(int scene) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/assets/levels/level_%d_win.input", scene);
-    return kSource + name;
-}
 
 // ---- a frame mid-drive ----
 
@@ -55,7 +50,7 @@ struct MidDrive {
         player.reset();
         rt = start(folder, kDelivery, "", &logLines, error);
         if (!rt) return false;
-        player = std::make_unique<app::InputPlayer>(script.commands, *rt, "level_16_win.input");
+        player = std::make_unique<app::InputPlayer>(script.commands, *rt, "level_14_win.input");
         for (long i = 0; i < kToMidDrive; ++i) {
             if (!player->beforeFrame(kDt)) {
                 error = player->error();
@@ -72,7 +67,7 @@ struct MidDrive {
 };
 
 void BM_DeliveryFrame(benchmark::State& state) {
-    app::InputScriptResult script = app::loadInputScript(winScript(kDelivery));
+    app::InputScriptResult script = app::loadInputScript(shippedScript(kDelivery, "win"));
     if (!script.ok()) return state.SkipWithError(script.error.c_str());
     Folder folder(state);
     if (folder.path.empty()) return;
@@ -99,7 +94,7 @@ BENCHMARK(BM_DeliveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLevel(benchmark::State& state) {
     const int scene = int(state.range(0));
-    wholeLevel(state, scene, winScript(scene));
+    wholeLevel(state, scene, shippedScript(scene, "win"));
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(15, 17)->Unit(benchmark::kMillisecond);
 

@@ -25,12 +25,11 @@ using namespace swim::test_support;
 
 namespace {
 
-const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
 constexpr int kDraws = 10;
 
 struct DrivingCase {
     int scene;
-    std::string kind;  // level_SCENE_KIND.input
+    std::string kind;  // the shipped script <scene file stem>_KIND.input
     bool wins;
 };
 
@@ -39,9 +38,8 @@ protected:
     // Whether the draw `seed` of the case's script ended on the "Level complete" dialog.
     bool won(unsigned seed, std::string& describe) {
         const DrivingCase& c = GetParam();
-        char name[64];
-        std::snprintf(name, sizeof name, "level_%d_%s.input", c.scene, c.kind.c_str());
-        fs::path script = write(c.kind + "_" + std::to_string(seed) + ".input", jittered(readFile(kLevels / name), seed));
+        std::string shipped = readFile(swim::test_support::script(c.scene, c.kind));
+        fs::path script = write(c.kind + "_" + std::to_string(seed) + ".input", jittered(shipped, seed));
         Outcome r = run({"--scene", std::to_string(c.scene), "--ads", "none", "--input", script.string()});
         describe = c.kind + " draw " + std::to_string(seed) + ": " + r.describe();
         EXPECT_EQ(r.status, 0) << describe;

@@ -70,7 +70,7 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0) << "a clean drive touches nothing";
 
     // Held in the bay at the window, the menu board shown.
-    json window = r.dump("level_15_window.json");
+    json window = r.dump("level_13_window.json");
     EXPECT_EQ(fieldOf(window, kCar15 + "/Sensor", "ParkingDetector", "status"), true);
     EXPECT_EQ(fieldOf(window, kCar15, "RigidBody", "isKinematic"), true);
     EXPECT_NEAR(coord(window, kCar15, 0), 0.0, 1e-3);
@@ -83,12 +83,12 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     EXPECT_EQ(r.count("Total Number of Large Pizza1"), 1);
     EXPECT_EQ(r.count("Total Number of Large Pizza3"), 1);
     EXPECT_EQ(r.countStartingWith("Total Number of Small"), 0);
-    json waiting = r.dump("level_15_pizzaboy.json");
+    json waiting = r.dump("level_13_pizzaboy.json");
     EXPECT_TRUE(shown(waiting, "Window/Boy/PizzaBoy/Box"));
     EXPECT_TRUE(shown(waiting, "Window/Bill"));
     EXPECT_EQ(fieldOf(waiting, "Window/Tray", "RigidBody", "isKinematic"), false) << "the tray is physics' a second on";
     EXPECT_FALSE(shown(waiting, "Window/Handed"));
-    json handed = r.dump("level_15_handed.json");
+    json handed = r.dump("level_13_handed.json");
     EXPECT_FALSE(shown(handed, "Window/Boy/PizzaBoy/Box"));
     EXPECT_TRUE(shown(handed, "Window/Handed"));
     EXPECT_TRUE(exists(handed, "Window/Boy/PizzaBoy"));
@@ -96,7 +96,7 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     EXPECT_EQ(fieldOf(handed, kCar15, "RigidBody", "isKinematic"), true) << "held until the car is handed back";
 
     // The car handed back: moved by physics and driven home.
-    json driving = r.dump("level_15_driving.json");
+    json driving = r.dump("level_13_driving.json");
     EXPECT_EQ(fieldOf(driving, kCar15, "RigidBody", "isKinematic"), false);
     EXPECT_GT(coord(driving, kCar15, 2), 70.0);
     EXPECT_FALSE(shown(driving, "Window/Handed/DriveOn")) << "the button goes a second after its click";
@@ -154,7 +154,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0) << "a clean drive touches nothing";
 
     // On foot: the arrow over the pizza boy points at the car; the car waits, held.
-    json walking = r.dump("level_16_walking.json");
+    json walking = r.dump("level_14_walking.json");
     EXPECT_EQ(staticOf(walking, "DeliveryCharacter.count"), 0);
     EXPECT_NEAR(arrowHeading(walking, kWalker16 + "/Arrow"), headingTo(walking, kWalker16 + "/Arrow", kCar16), 0.05);
     EXPECT_FALSE(shown(walking, "Player/CarCamera"));
@@ -163,7 +163,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
 
     // Boarded at the door: the car's camera, pads and displays, the customer at her door; the
     // arrow turned to the customer's place; the entry box spent.
-    json boarded = r.dump("level_16_boarded.json");
+    json boarded = r.dump("level_14_boarded.json");
     EXPECT_EQ(staticOf(boarded, "DeliveryCharacter.count"), 1);
     EXPECT_FALSE(enabledIn(boarded, "Cubecollidecar", "BoxCollider"));
     for (const char* on : {"Player/CarCamera", "Player/CarRig/HUD", "DriveCanvas", "HUD/Speed", "HUD/Rpm",
@@ -176,7 +176,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
                 0.05);
 
     // DRIVE: the car is the player's, and the pizza boy rides in it.
-    json driving = r.dump("level_16_driving.json");
+    json driving = r.dump("level_14_driving.json");
     EXPECT_EQ(fieldOf(driving, kCar16, "RigidBody", "isKinematic"), false);
     EXPECT_TRUE(enabledIn(driving, kCar16, "CarController"));
     EXPECT_TRUE(enabledIn(driving, kCar16, "CarCollisionRules"));
@@ -221,18 +221,18 @@ TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
         EXPECT_FALSE(shown(end, "PlayerCube"));
         EXPECT_EQ(r.count("destination"), w.tipped ? 2 : 0) << "the door is named twice, once per contact";
         if (std::string(w.kind) == "win") {
-            json table = r.dump("level_17_table.json");
+            json table = r.dump("level_15_table.json");
             EXPECT_NEAR(coord(table, kWalker17, 2), 13.9, 0.2) << "at the highlighted table";
             EXPECT_FALSE(shown(table, "Delivery"));
             EXPECT_NEAR(arrowHeading(table, kWalker17 + "/Arrow"),
                         headingTo(table, kWalker17 + "/Arrow", "Restaurant/Table"), 0.05);
-            json ordered = r.dump("level_17_ordered.json");
+            json ordered = r.dump("level_15_ordered.json");
             EXPECT_TRUE(shown(ordered, "Delivery"));
             EXPECT_TRUE(shown(ordered, "Restaurant/Waiter"));
             EXPECT_EQ(fieldOf(ordered, "Restaurant/PizzaBox", "RigidBody", "isKinematic"), false);
             EXPECT_EQ(r.count("Total Number of MediuumPizza1"), 1);
         } else {
-            json at = r.dump("level_17_handover.json");
+            json at = r.dump("level_15_handover.json");
             EXPECT_FALSE(shown(at, "UI/Success")) << "the hand-over takes 10.2 s";
             EXPECT_FALSE(shown(at, "HUD/WalkHint"));
             EXPECT_EQ(fieldOf(at, kWalker17, "Animation", "playing"), "idle");

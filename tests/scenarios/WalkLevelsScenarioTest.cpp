@@ -161,9 +161,8 @@ TEST_P(WalkJitter, AWanderingHandStillWinsTheWinningWalkAndLosesTheLosingOnes) {
     int wins = 0;
     std::string lost;
     for (unsigned seed = 1; seed <= 10; ++seed) {
-        char name[64];
-        std::snprintf(name, sizeof name, "level_%d_%s.input", c.scene, c.kind);
-        fs::path s = write(std::string(c.kind) + "_" + std::to_string(seed) + ".input", jittered(readFile(kLevels / name), seed));
+        fs::path s = write(std::string(c.kind) + "_" + std::to_string(seed) + ".input",
+                           jittered(readFile(script(c.scene, c.kind)), seed));
         Outcome r = run({"--scene", std::to_string(c.scene), "--ads", "none", "--input", s.string()});
         EXPECT_EQ(r.status, 0) << r.describe();
         bool won = r.status == 0 && shown(r.final(), "UI/Success");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Manifest.hpp"
 #include "engine/core/SettingsStore.hpp"
 
 #ifndef SWIM_BINARY
@@ -167,10 +168,18 @@ inline void expectDialog(const json& dump, const std::string& panel) {
 }
 
 #ifdef SWIM_SOURCE_DIR
-// A shipped input script of a level: assets/levels/level_SCENE_KIND.input.
+// A shipped input script of a scene: assets/levels/<scene file stem>_KIND.input, the scene file as
+// the shipped build manifest names it.
 inline std::string script(int scene, const std::string& kind) {
-    return (fs::path(SWIM_SOURCE_DIR) / "assets/levels" / ("level_" + std::to_string(scene) + "_" + kind + ".input"))
-        .string();
+    static const engine::Manifest shipped = [] {
+        std::string error;
+        auto m = engine::Manifest::load((fs::path(SWIM_SOURCE_DIR) / "assets/build.json").string(), error);
+        if (!m) ADD_FAILURE() << error;
+        return m.value_or(engine::Manifest{});
+    }();
+    std::string path = shipped.inputScript(scene, kind);
+    if (path.empty()) ADD_FAILURE() << "the shipped build has no scene " << scene;
+    return path;
 }
 #endif
 

@@ -79,4 +79,11 @@ std::string assetsDir() {
 #endif
 }
 
+std::string Manifest::inputScript(int index, const std::string& what) const {
+    const std::string* scene = sceneFile(index);
+    if (!scene) return "";
+    fs::path levels = fs::path(path).parent_path() / "levels";
+    return (levels / (fs::path(*scene).stem().string() + "_" + what + ".input")).string();
+}
+
 }  // namespace swim::engine

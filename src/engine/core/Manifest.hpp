@@ -18,6 +18,10 @@ struct Manifest {
         auto it = scenes.find(index);
         return it == scenes.end() ? nullptr : &it->second;
     }
+    // The shipped input script `what` of a scene: input scripts are named after the scene file they
+    // play, levels/<scene file stem>_<what>.input beside the manifest. Empty when the build lacks
+    // the index.
+    std::string inputScript(int index, const std::string& what) const;
 };
 
 // Where the shipped assets are: $SWIMRACE_ASSETS, else the assets folder next to the program's
