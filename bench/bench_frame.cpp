@@ -15,6 +15,7 @@
 
 #include "app/GameSetup.hpp"
 #include "engine/core/Runtime.hpp"
+#include "level/LevelTables.hpp"
 #include "level/TimeController.hpp"
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
@@ -69,7 +70,7 @@ struct Game {
     bool ok() const { return rt != nullptr; }
 
     // Puts the countdown back to its full limit; called with the clock stopped.
-    void rewindTimer() { timer->timeToCompleteLevel = float(TimeController::timeToCompleteLevels[3]); }
+    void rewindTimer() { timer->timeToCompleteLevel = float(level_tables::timeLimit(3)); }
     // Makes the pointer go down in the coming frame: released, taken in, held again.
     void pressNextFrame() {
         auto& in = rt->input();

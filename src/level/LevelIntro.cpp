@@ -1,5 +1,6 @@
 #include "level/LevelIntro.hpp"
 
+#include "level/LevelTables.hpp"
 #include "level/TimeController.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Input.hpp"
@@ -15,7 +16,7 @@ void LevelIntro::watchStartButton(bool& go) {
     ray = cam->rayThroughScreenPoint(input::pointerPosition());
     if (!input::pointerWentDown(0)) return;
     if (!physics::raycast(ray, hit)) return;
-    if (!isLevelScene(scenes::currentIndex())) return;
+    if (!level_tables::isLevelScene(scenes::currentIndex())) return;
     if (hit.object != LSB.get()) return;
     go = true;
     MD->setActive(false);

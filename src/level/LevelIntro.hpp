@@ -14,9 +14,6 @@ public:
 
     void start() override;
 
-    // Whether a scene is a level whose start button counts.
-    static bool isLevelScene(int sceneIndex) { return sceneIndex >= 3 && sceneIndex <= 17; }
-
 protected:
     // Builds the pointer ray; on a press of the start button in a level scene sets the intro's
     // class-wide `go`, hides the panel and starts "levelStart".

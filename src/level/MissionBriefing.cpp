@@ -1,5 +1,6 @@
 #include "level/MissionBriefing.hpp"
 
+#include "level/LevelTables.hpp"
 #include <stdexcept>
 
 #include "platform/SceneObject.hpp"
@@ -23,30 +24,8 @@ void MissionBriefing::describe(ClassBuilder<MissionBriefing>& c) {
 }
 SWIM_COMPONENT(MissionBriefing);
 
-std::string MissionBriefing::briefingFor(int sceneIndex) {
-    switch (sceneIndex) {
-        case 3:
-        case 7: return "Jump into pool, and swimmng fast to win.";
-        case 4:
-        case 8:
-        case 11: return "Go to the other side and complete one lap \n and complete race fast.";
-        case 5:
-        case 9:
-        case 13: return "Don't breath fast, and swimm and \n won the race.";
-        case 6:
-        case 10:
-        case 12: return "Our mission is to swimming pool race and complete all the laps first.";
-        case 15:
-            return "Drive car to the restaurant and enter the drive \nthru path, order the pizza, take the hot "
-                   "pizza\n from counter, pay your bill and enjoy hot\n pizza.";
-        case 16: return "Our mission is to deliver three large pizzas to \n street # 7, house # 5.";
-        case 17: return "Go to the restaurant and walk toward the \n highlighted table to order the pizza";
-        default: return "";
-    }
-}
-
 void MissionBriefing::start() {
-    std::string briefing = briefingFor(scenes::currentIndex());
+    std::string briefing = level_tables::briefing(scenes::currentIndex());
     if (briefing.empty()) return;
     mission1 = briefing;
     StartMissionMessage(0.1f, mission1);

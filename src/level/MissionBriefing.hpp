@@ -32,9 +32,6 @@ public:
     swim::Sequence MissionCorutine();
     swim::Sequence MissionCorutine2();
 
-    // The briefing of a scene; empty where the scene has none.
-    static std::string briefingFor(int sceneIndex);
-
 private:
     // The typing sound; a briefing without one ends its typing step with a logged error.
     const std::string& clipOrThrow() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/GameDialogs.hpp"
+#include "level/LevelTables.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Device.hpp"
 #include "platform/Input.hpp"
@@ -61,19 +62,12 @@ void TimeController::describe(ClassBuilder<TimeController>& c) {
 }
 SWIM_COMPONENT(TimeController);
 
-const char* TimeController::rewardLabel(int sceneIndex) {
-    static constexpr const char* labels[] = {"100$",  "500$",  "800$",  "1200$", "1600$", "1800$", "2000$", "2200$",
-                                             "2600$", "2800$", "3000$", "3100$", "3200$", "3300$", "3400$"};
-    if (sceneIndex < 3 || sceneIndex > 17) return "";
-    return labels[sceneIndex - 3];
-}
-
 void TimeController::start() {
     controlltilt = controllbutton = controllsteer = false;
     digCount = digCount2 = levelCompl = false;
     checkIt = false;
-    // A scene index beyond the table is a build mistake: .at() ends the hook with a logged error.
-    timeToCompleteLevel = static_cast<float>(timeToCompleteLevels.at(static_cast<size_t>(scenes::currentIndex())));
+    // A scene index beyond the table is a build mistake: the error ends the hook with a logged line.
+    timeToCompleteLevel = static_cast<float>(level_tables::timeLimit(scenes::currentIndex()));
     counter = 1;
     isTimeOver = false;
     isGamePaused = false;
@@ -83,7 +77,7 @@ void TimeController::update() {
     carcamera->require<vehicle_camera::FollowCamera>().setEnabled(true);
 
     int scene = scenes::currentIndex();
-    if (scene >= 3 && scene <= 17) cash->text = rewardLabel(scene);
+    if (level_tables::isLevelScene(scene)) cash->text = level_tables::rewardLabel(scene);
 
     if (input::backKeyWentUp() && device::platform() == device::Platform::Android) scenes::load(0);
 
@@ -139,7 +133,7 @@ void TimeController::update() {
         game_time::setScale(0);
     }
 
-    int limit = timeToCompleteLevels.at(static_cast<size_t>(scene));
+    int limit = level_tables::timeLimit(scene);
     timeTM->text = std::to_string(static_cast<int>(timeToCompleteLevel)) + " / " + std::to_string(limit);
 }
 

@@ -2,7 +2,6 @@
 // The level timer: counts the level's time limit down, shows it with the level's reward, handles
 // the in-level 3D buttons (pause, settings, camera, control modes, fix crane, digger marker) and
 // opens the time-up dialog when the time runs out. It owns the level's shared flags.
-#include <array>
 
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
@@ -31,11 +30,6 @@ public:
     void update() override;
     swim::Sequence buttons();
 
-    // Time limit in seconds by scene index.
-    static constexpr std::array<int, 23> timeToCompleteLevels = {180, 0, 0, 50, 70, 90, 50, 70, 90, 50, 70, 90,
-                                                                 90, 300, 300, 300, 300, 300, 200, 200, 200, 200, 220};
-    // The reward label of a level scene (3..17), empty elsewhere.
-    static const char* rewardLabel(int sceneIndex);
 
 private:
     static bool digCount;

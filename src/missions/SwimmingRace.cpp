@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "level/GameDialogs.hpp"
+#include "level/LevelTables.hpp"
 #include "level/CarRaceCountdown.hpp"
 #include "level/SwimRaceCountdown.hpp"
 #include "missions/PathFollower.hpp"
@@ -47,16 +48,8 @@ void SwimmingRace::describe(ClassBuilder<SwimmingRace>& c) {
 SWIM_COMPONENT(SwimmingRace);
 
 SwimmingRace::Outcome SwimmingRace::outcomeFor(int sceneIndex, int finished) {
-    // The highest finish count that still wins: three levels each allow third, second, first place.
-    int lastWinning;
-    if (sceneIndex >= 3 && sceneIndex <= 5)
-        lastWinning = 2;
-    else if (sceneIndex >= 6 && sceneIndex <= 8)
-        lastWinning = 1;
-    else if (sceneIndex >= 9 && sceneIndex <= 11)
-        lastWinning = 0;
-    else
-        return Outcome::None;
+    int lastWinning = level_tables::lastWinningFinish(sceneIndex);
+    if (lastWinning < 0) return Outcome::None;
     if (finished < 0) return Outcome::None;  // the counter only grows from 0
     return finished <= lastWinning ? Outcome::Success : Outcome::Failure;
 }

@@ -32,7 +32,7 @@
 #include "engine/packages/AdsStandIn.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/Renderer.hpp"
-#include "level/MissionBriefing.hpp"
+#include "level/LevelTables.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -343,7 +343,7 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     ScreenRect panel = shapeOnScreen("MD/Panel", hud);
     auto& typed = object("MD/Text").require<TextLabel>();
     for (int scene = 3; scene <= 11; ++scene) {
-        std::string briefing = MissionBriefing::briefingFor(scene);
+        std::string briefing = level_tables::briefing(scene);
         EXPECT_TRUE(within(textOnScreen(object("MD/Text"), briefing, typed.characterSize, typed.align, hud), panel))
             << "the briefing of scene " << scene << " \"" << briefing << "\" inside its panel";
     }
