@@ -28,4 +28,6 @@ public:
 
     // The heading and the lines of a page; false for a page name the game does not know.
     static bool pageText(const std::string& page, std::string& heading, std::string& lines);
+    // The page names the game knows, for a message: "menu, selection, ... or pizza".
+    static std::string pageNames();
 };
