@@ -2,6 +2,7 @@
 // with the limits on what one scene may hold.
 #include "engine/core/SceneLoader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -154,7 +155,9 @@ std::unique_ptr<SceneObject> Loader::buildObject(const json& j, const std::strin
     path = parentPath.empty() ? obj->name() : parentPath + "/" + obj->name();
     where = objectWhere(file, path);
 
-    if (isPrefab && j.contains("overrides")) applyOverrides(j["overrides"], *obj, file, path, refBase);
+    if (isPrefab && j.contains("overrides"))
+        applyOverrides(j["overrides"], *obj, file, path, refBase, prefabDepth, treeDepth);
+    if (tooMany_) return nullptr;
 
     if (j.contains("components")) {
         if (!j["components"].is_array())
@@ -176,11 +179,16 @@ std::unique_ptr<SceneObject> Loader::buildObject(const json& j, const std::strin
     return obj;
 }
 
+// An override changes an object inside the prefab instance, found by its path from the
+// instance's root: its properties, fields of the components it has, and with "addComponents" and
+// "addChildren" components and child objects that the prefab does not give it. References in an
+// override are written in the scene file, like those of the instance's own components.
 void Loader::applyOverrides(const json& list, SceneObject& root, const std::string& file, const std::string& rootPath,
-                            SceneObject* refBase) {
+                            SceneObject* refBase, int prefabDepth, int treeDepth) {
     std::string where = objectWhere(file, rootPath);
     if (!list.is_array()) return error(where + ": \"overrides\" must be an array");
-    static const std::set<std::string> keys = {"path", "name", "tag", "active", "position", "rotation", "scale", "components"};
+    static const std::set<std::string> keys = {"path",     "name",       "tag",           "active",     "position",
+                                               "rotation", "scale",      "components",    "addComponents", "addChildren"};
     for (const auto& ov : list) {
         if (!ov.is_object() || !ov.contains("path") || !ov["path"].is_string()) {
             error(where + ": each override needs a \"path\" inside the prefab (\"\" for its root)");
@@ -190,7 +198,7 @@ void Loader::applyOverrides(const json& list, SceneObject& root, const std::stri
         SceneObject* target = p.empty() ? &root : root.transform().find(p);
         std::string twhere = objectWhere(file, rootPath + (p.empty() ? "" : "/" + p));
         if (!target) {
-            error(twhere + ": the override's path matches nothing in the prefab");
+            error(twhere + ": the override's path matches nothing in the prefab: " + unmatchedPath(root, p));
             continue;
         }
         for (auto it = ov.begin(); it != ov.end(); ++it)
@@ -200,17 +208,70 @@ void Loader::applyOverrides(const json& list, SceneObject& root, const std::stri
             const json& cs = ov["components"];
             if (!cs.is_object()) {
                 error(twhere + ": override \"components\" must map a component type to its fields");
-                continue;
-            }
-            for (auto it = cs.begin(); it != cs.end(); ++it) {
-                Component* c = target->getByTypeName(it.key());
-                if (!c) {
-                    error(twhere + ": override names component " + it.key() + ", which the object does not have");
-                    continue;
+            } else {
+                for (auto it = cs.begin(); it != cs.end(); ++it) {
+                    Component* c = target->getByTypeName(it.key());
+                    if (!c) {
+                        error(twhere + ": override names component " + it.key() + ", which the object does not have");
+                        continue;
+                    }
+                    applyFields(it.value(), *c, twhere + ", component " + it.key(), refBase, true);
                 }
-                applyFields(it.value(), *c, twhere + ", component " + it.key(), refBase, true);
             }
         }
+        if (ov.contains("addComponents")) {
+            if (!ov["addComponents"].is_array())
+                error(twhere + ": override \"addComponents\" must be an array of components");
+            else
+                for (const auto& cj : ov["addComponents"]) buildComponent(cj, *target, twhere, refBase);
+        }
+        if (ov.contains("addChildren")) {
+            if (!ov["addChildren"].is_array()) {
+                error(twhere + ": override \"addChildren\" must be an array of objects");
+                continue;
+            }
+            // The target's path as the scene will know it, after this override's own renaming.
+            std::string targetPath = rootPath;
+            int depth = treeDepth;
+            if (!p.empty()) {
+                size_t slash = p.rfind('/');
+                targetPath += "/" + (slash == std::string::npos ? "" : p.substr(0, slash + 1)) + target->name();
+                depth += 1 + static_cast<int>(std::count(p.begin(), p.end(), '/'));
+            }
+            for (const auto& cj : ov["addChildren"]) {
+                auto child = buildObject(cj, file, targetPath, refBase, prefabDepth, depth + 1);
+                if (tooMany_) return;
+                if (child) ObjectAccess::attachChild(*target, std::move(child));
+            }
+        }
+    }
+}
+
+// Where a path inside a prefab stops matching: the deepest object it reaches and what that
+// object's children are called.
+std::string Loader::unmatchedPath(SceneObject& root, const std::string& path) {
+    SceneObject* at = &root;
+    std::string reached;
+    size_t from = 0;
+    while (true) {
+        size_t slash = path.find('/', from);
+        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        SceneObject* next = nullptr;
+        for (SceneObject* c : at->children())
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) {
+            std::string names;
+            for (SceneObject* c : at->children()) names += (names.empty() ? "\"" : ", \"") + c->name() + "\"";
+            return (reached.empty() ? "the prefab's root" : "\"" + reached + "\"") + " has no child \"" + part +
+                   "\" (" + (names.empty() ? "it has no children" : "its children: " + names) + ")";
+        }
+        at = next;
+        reached += (reached.empty() ? "" : "/") + part;
+        if (slash == std::string::npos) return "\"" + path + "\" is there";  // not reached: the path matched
+        from = slash + 1;
     }
 }
 

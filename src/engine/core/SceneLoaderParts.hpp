@@ -52,7 +52,8 @@ private:
     std::unique_ptr<SceneObject> buildObject(const json& j, const std::string& file, const std::string& parentPath,
                                              SceneObject* refBase, int prefabDepth, int treeDepth);
     void applyOverrides(const json& list, SceneObject& root, const std::string& file, const std::string& rootPath,
-                        SceneObject* refBase);
+                        SceneObject* refBase, int prefabDepth, int treeDepth);
+    std::string unmatchedPath(SceneObject& root, const std::string& path);
     void buildComponent(const json& cj, SceneObject& obj, const std::string& where, SceneObject* refBase);
 
     // Component fields (SceneLoaderFields.cpp).

@@ -167,7 +167,21 @@ TEST(CoreSceneLoader, ABadSceneIsRefusedWithAMessageNamingWhereAndTheCurrentScen
          {"object \"Bad\"", "component CoreTestLoaderProbe", "field count", "whole number"}, "prefabs/badfield.json"},
         {"override path that matches nothing",
          R"({"objects": [{"prefab": "prefabs/car.json", "overrides": [{"path": "Wheel/Nope", "active": false}]}]})",
-         {"object \"Car/Wheel/Nope\"", "matches nothing"}},
+         {"object \"Car/Wheel/Nope\"", "matches nothing", "\"Wheel\" has no child \"Nope\" (it has no children)"}},
+        {"override path that misses at the root",
+         R"({"objects": [{"prefab": "prefabs/car.json", "overrides": [{"path": "Tyre", "active": false}]}]})",
+         {"object \"Car/Tyre\"", "the prefab's root has no child \"Tyre\" (its children: \"Wheel\")"}},
+        {"override adding a component of no known type",
+         R"({"objects": [{"prefab": "prefabs/car.json",
+                          "overrides": [{"path": "Wheel", "addComponents": [{"type": "CoreTestNoSuch"}]}]}]})",
+         {"object \"Car/Wheel\"", "component CoreTestNoSuch", "unknown component type"}},
+        {"override adding components that are no list",
+         R"({"objects": [{"prefab": "prefabs/car.json", "overrides": [{"path": "Wheel", "addComponents": {}}]}]})",
+         {"object \"Car/Wheel\"", "\"addComponents\" must be an array"}},
+        {"override adding a child with a bad field",
+         R"({"objects": [{"prefab": "prefabs/car.json", "overrides": [{"path": "Wheel", "addChildren": [
+             {"name": "Hub", "components": [{"type": "CoreTestLoaderProbe", "count": "x"}]}]}]}]})",
+         {"object \"Car/Wheel/Hub\"", "component CoreTestLoaderProbe", "field count"}},
         {"override naming a component the object lacks",
          R"({"objects": [{"prefab": "prefabs/car.json",
                           "overrides": [{"path": "Wheel", "components": {"UiText": {"text": "x"}}}]}]})",
@@ -356,6 +370,44 @@ TEST(CorePrefabs, OverridesChangeFieldsActiveFlagsAndReferences) {
     EXPECT_TRUE(twice->target.empty());
     ASSERT_EQ(twice->objects.size(), 1u);
     EXPECT_EQ(twice->objects[0].get(), game.find("Plain"));
+}
+
+TEST(CorePrefabs, OverridesAddComponentsAndChildrenToInnerObjects) {
+    TestGame::Options options;
+    options.files = {{"prefabs/car.json", kCarPrefab}};
+    TestGame game({{0, R"({"objects": [
+        {"name": "Elsewhere"},
+        {"prefab": "prefabs/car.json", "name": "Plain"},
+        {"prefab": "prefabs/car.json", "name": "Changed", "overrides": [
+            {"path": "Wheel", "name": "Spare",
+             "addComponents": [{"type": "CoreTestLoaderProbe", "count": 5, "target": "Elsewhere"}],
+             "addChildren": [{"name": "Hub", "components": [{"type": "CoreTestLoaderProbe", "target": "Changed/Spare"}],
+                              "children": [{"name": "Nut"}]}]},
+            {"path": "Spare/Hub", "components": {"CoreTestLoaderProbe": {"count": 7}}}
+        ]}
+    ]})"}},
+                  options);
+    ASSERT_TRUE(game.load(0)) << game.logText();
+
+    swim::SceneObject* spare = game.find("Changed/Spare");
+    ASSERT_NE(spare, nullptr);
+    auto* added = spare->get<CoreTestLoaderProbe>();
+    ASSERT_NE(added, nullptr) << "the wheel got the probe the override adds";
+    EXPECT_EQ(added->count, 5);
+    EXPECT_EQ(added->target.get(), game.find("Elsewhere")) << "its references start at the scene root";
+    EXPECT_NE(spare->get<swim::Camera>(), nullptr) << "the prefab's own component stays, before the added one";
+
+    swim::SceneObject* hub = game.find("Changed/Spare/Hub");
+    ASSERT_NE(hub, nullptr) << "the override adds a child below the inner object";
+    EXPECT_NE(game.find("Changed/Spare/Hub/Nut"), nullptr);
+    ASSERT_NE(hub->get<CoreTestLoaderProbe>(), nullptr);
+    EXPECT_EQ(hub->get<CoreTestLoaderProbe>()->target.get(), spare);
+    EXPECT_EQ(hub->get<CoreTestLoaderProbe>()->count, 7) << "a later override reaches an added child";
+    EXPECT_TRUE(game.logContains("probe created on Changed/Spare/Hub")) << game.logText();
+
+    // The prefab itself is untouched: another instance has neither.
+    EXPECT_EQ(game.find("Plain/Wheel")->get<CoreTestLoaderProbe>(), nullptr);
+    EXPECT_EQ(game.find("Plain/Wheel")->transform().childCount(), 0);
 }
 
 // ---- copies ----
