@@ -31,7 +31,8 @@ inline std::string carScene(const std::string& extraObjects = "") {
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -14], "rotation": [15, 0, 0],
        "components": [{"type": "Camera"}]},
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [600, 1, 600]}]},
-      {"prefab": "prefabs/car.json", "name": "CarRig"})" +
+      {"prefab": "prefabs/car.json", "name": "CarRig",
+       "components": [{"type": "VehicleCameraSettings", "distance": 9, "height": 3.6, "damping": 5}]})" +
            extraObjects + R"(
     ]})";
 }
