@@ -23,29 +23,6 @@ float SwimmerJoystickListener::swimmingHeight(int sceneIndex) {
     return sceneIndex == 6 || sceneIndex == 10 ? 2.27f : 2.0f;
 }
 
-void SwimmerJoystickListener::onEnabled() {
-    unsubscribeAll();
-    // The handlers reach the component through its handle, so they do nothing once it is gone,
-    // also when its scene is unloaded without disabling it first.
-    Ref<SwimmerJoystickListener> self = refAs<SwimmerJoystickListener>();
-    moveSub_ = joystick::subscribeMove([self](const joystick::MoveEvent& move) {
-        if (SwimmerJoystickListener* me = self.get()) me->On_JoystickMove(move);
-    });
-    endSub_ = joystick::subscribeMoveEnd([self](const std::string& name) {
-        if (SwimmerJoystickListener* me = self.get()) me->On_JoystickMoveEnd(name);
-    });
-}
-
-void SwimmerJoystickListener::onDisabled() { unsubscribeAll(); }
-
-SwimmerJoystickListener::~SwimmerJoystickListener() { unsubscribeAll(); }
-
-void SwimmerJoystickListener::unsubscribeAll() {
-    joystick::unsubscribe(moveSub_);
-    joystick::unsubscribe(endSub_);
-    moveSub_ = endSub_ = 0;
-}
-
 void SwimmerJoystickListener::On_JoystickMove(const joystick::MoveEvent& move) {
     if (move.name != kJoystickName) return;
     selectPizzaBoy->require<CharacterController>().height = swimmingHeight(scenes::currentIndex());

@@ -5,28 +5,19 @@
 // The movement itself comes from the joystick package's character control.
 #include <string>
 
-#include "platform/Describe.hpp"
-#include "platform/packages/Joystick.hpp"
+#include "missions/JoystickListener.hpp"
 
-class SwimmerJoystickListener : public swim::Component {
+class SwimmerJoystickListener : public JoystickListener<SwimmerJoystickListener> {
 public:
     swim::ObjectRef selectPizzaBoy;
     swim::ObjectRef water, WP, WP1, WP2, WP3;
 
     static void describe(swim::ClassBuilder<SwimmerJoystickListener>& c);
-    void onEnabled() override;
-    void onDisabled() override;
-    ~SwimmerJoystickListener() override;
 
     void On_JoystickMove(const swim::joystick::MoveEvent& move);
     void On_JoystickMoveEnd(const std::string& name);
 
-    static constexpr const char* kJoystickName = "Move_Turn_Joystick";
     // Controller height while the joystick is pushed in a scene, and after a release.
     static float swimmingHeight(int sceneIndex);
     static constexpr float kIdleHeight = 1.35f;
-
-private:
-    void unsubscribeAll();
-    int moveSub_ = 0, endSub_ = 0;
 };

@@ -24,28 +24,6 @@ std::string WalkerJoystickListener::clipFor(float y, int sceneIndex) {
     return walksOnly(sceneIndex) ? "walk" : "run2";
 }
 
-void WalkerJoystickListener::onEnabled() {
-    unsubscribeAll();
-    // The handlers reach the component through its handle, so they do nothing once it is gone.
-    Ref<WalkerJoystickListener> self = refAs<WalkerJoystickListener>();
-    moveSub_ = joystick::subscribeMove([self](const joystick::MoveEvent& move) {
-        if (WalkerJoystickListener* me = self.get()) me->On_JoystickMove(move);
-    });
-    endSub_ = joystick::subscribeMoveEnd([self](const std::string& name) {
-        if (WalkerJoystickListener* me = self.get()) me->On_JoystickMoveEnd(name);
-    });
-}
-
-void WalkerJoystickListener::onDisabled() { unsubscribeAll(); }
-
-WalkerJoystickListener::~WalkerJoystickListener() { unsubscribeAll(); }
-
-void WalkerJoystickListener::unsubscribeAll() {
-    joystick::unsubscribe(moveSub_);
-    joystick::unsubscribe(endSub_);
-    moveSub_ = endSub_ = 0;
-}
-
 void WalkerJoystickListener::On_JoystickMove(const joystick::MoveEvent& move) {
     if (move.name != kJoystickName) return;
     log("level failed");

@@ -5,30 +5,21 @@
 // character is the joystick package's character control; this only picks the clips.
 #include <string>
 
-#include "platform/Describe.hpp"
-#include "platform/packages/Joystick.hpp"
+#include "missions/JoystickListener.hpp"
 
-class WalkerJoystickListener : public swim::Component {
+class WalkerJoystickListener : public JoystickListener<WalkerJoystickListener> {
 public:
     swim::ObjectRef selectPizzaBoy;  // the character, with an Animation holding the clips
 
     static void describe(swim::ClassBuilder<WalkerJoystickListener>& c);
-    void onEnabled() override;
-    void onDisabled() override;
-    ~WalkerJoystickListener() override;
 
     void On_JoystickMove(const swim::joystick::MoveEvent& move);
     void On_JoystickMoveEnd(const std::string& name);
 
-    static constexpr const char* kJoystickName = "Move_Turn_Joystick";
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr float kRunPush = 0.5f;
     // The clip a push of forward value y plays in a scene; empty when the push changes nothing.
     static std::string clipFor(float y, int sceneIndex);
     // The scenes in which a strong push still walks.
     static bool walksOnly(int sceneIndex);
-
-private:
-    void unsubscribeAll();
-    int moveSub_ = 0, endSub_ = 0;
 };
