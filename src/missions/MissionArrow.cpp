@@ -1,5 +1,6 @@
 #include "missions/MissionArrow.hpp"
 
+#include "level/LevelTables.hpp"
 #include "missions/DeliveryCharacter.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Scenes.hpp"
@@ -15,7 +16,7 @@ SWIM_COMPONENT(MissionArrow);
 
 void MissionArrow::update() {
     int scene = scenes::currentIndex();
-    if (scene < 3 || scene > 17) return;
+    if (!level_tables::isLevelScene(scene)) return;
     if (DeliveryCharacter::count == 0) transform().lookAt(car->transform().position());
     if (DeliveryCharacter::count == 1) transform().lookAt(menu->transform().position());
 }

@@ -1,8 +1,9 @@
 // The tables keyed by scene index against the shipped build: every scene of assets/build.json is
 // loaded by the real program (headless, a few frames) and the game scripts it carries say which
 // rows it needs. A level timer needs a time limit, an intro a level scene (or START is ignored)
-// and a reward, a swimming race its winning place and briefing, a pizza level its briefing, and
-// every timed level a script that can end it with success.
+// and a reward, a swimming race its winning place and briefing, a pizza level its briefing, a
+// supermarket errand its goods and what follows the checkout, and every timed level a script that
+// can end it with success.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "engine/core/Manifest.hpp"
 #include "level/LevelTables.hpp"
+#include "missions/SupermarketErrand.hpp"
 #include "support/GameRun.hpp"
 
 namespace {
@@ -66,6 +68,11 @@ TEST_F(LevelTables, EveryShippedSceneHasTheRowsItsScriptsRead) {
         if (types.count("SwimmingRace")) {
             EXPECT_GE(lt::lastWinningFinish(scene), 0) << "a swimming race with no winning place";
             EXPECT_NE(lt::briefing(scene), "") << "a swimming race without a briefing";
+        }
+        if (types.count("SupermarketErrand")) {
+            EXPECT_NE(SupermarketErrand::goodsFor(scene), SupermarketErrand::Goods::None) << "a shop with no goods";
+            EXPECT_NE(SupermarketErrand::afterCheckout(scene), SupermarketErrand::AfterCheckout::Nothing)
+                << "a shopping errand that ends at the counter";
         }
         if (types.count("PizzaOrderCounter")) {
             EXPECT_NE(lt::briefing(scene), "") << "a pizza level without a briefing";
