@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, DrivingJitter,
                                            DrivingCase{18, "lose_pedestrian", false},
                                            DrivingCase{18, "lose_water", false}, DrivingCase{19, "lose_lives", false},
                                            DrivingCase{19, "lose_time", false}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 }  // namespace

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LosingCase{16, "lose_pedestrian", "UI/Failed", "Bus Takra with Cone Waitingjjjcivilian"},
                       LosingCase{17, "lose_time", "UI/TimesUp", ""},
                       LosingCase{17, "lose_fail", "UI/Failed", "Fountain"}),
-    [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+    [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     Outcome r = run({"--scene", "16", "--ads", "none", "--input", script(16, "win")});
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, PizzaJitter,
                          ::testing::Values(JitterCase{15, "win"}, JitterCase{16, "win"}, JitterCase{17, "win"},
                                            JitterCase{17, "win_handover"}),
                          [](const auto& info) {
-                             return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind;
+                             return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind;
                          });
 
 // ---- Pictures ----------------------------------------------------------------------------------

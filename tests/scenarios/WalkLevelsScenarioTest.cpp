@@ -179,7 +179,7 @@ TEST_P(WalkJitter, AWanderingHandStillWinsTheWinningWalkAndLosesTheLosingOnes) {
 INSTANTIATE_TEST_SUITE_P(Levels, WalkJitter,
                          ::testing::Values(JitterCase{12, "win", true}, JitterCase{12, "lose_pedestrian", false},
                                            JitterCase{21, "win", true}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.scene) + "_" + info.param.kind; });
+                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 #ifdef SWIM_WINDOW
 // In play: the walker in the middle of the view, the yellow arrow over her, the clock's dark
