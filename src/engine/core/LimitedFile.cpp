@@ -10,8 +10,10 @@
 
 namespace swim::engine {
 
-LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why) {
+LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
+                            bool* tooLarge) {
     text.clear();
+    if (tooLarge) *tooLarge = false;
     // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer before the type
     // check below could refuse it. It changes nothing for regular files.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -33,6 +35,7 @@ LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::
         result = LimitedRead::Failed;
     } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         why = "larger than " + std::to_string(maxBytes) + " bytes";
+        if (tooLarge) *tooLarge = true;
         result = LimitedRead::Failed;
     } else {
         // One byte past the limit shows a file that grew since fstat.
@@ -56,6 +59,7 @@ LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::
         text.resize(got);
         if (result == LimitedRead::Ok && got > maxBytes) {
             why = "larger than " + std::to_string(maxBytes) + " bytes";
+            if (tooLarge) *tooLarge = true;
             result = LimitedRead::Failed;
         }
     }

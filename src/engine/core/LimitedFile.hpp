@@ -11,7 +11,9 @@ enum class LimitedRead { Ok, Missing, Failed };
 
 // Reads `path` into `text`. Missing: nothing exists at the path. Failed: `why` says in a few
 // words what is wrong ("it is a folder", "not a regular file", "larger than N bytes", an errno
-// text). Symbolic links are followed; the file they lead to must be regular.
-LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why);
+// text). Symbolic links are followed; the file they lead to must be regular. `tooLarge`, when
+// given, says whether a failure was the size alone.
+LimitedRead readLimitedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
+                            bool* tooLarge = nullptr);
 
 }  // namespace swim::engine

@@ -16,7 +16,6 @@
 // A save writes "<path>.tmp.<pid>", syncs it, renames it over <path> and syncs the folder.
 // A temp file left by a process that died mid-save is removed the next time the file is opened.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,6 +29,9 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/AtomicFile.hpp"
+#include "engine/core/LimitedFile.hpp"
+
 namespace swim::engine {
 namespace {
 
@@ -38,9 +40,7 @@ constexpr std::string_view kHeaderPrefix = "swimrace-settings ";
 constexpr std::string_view kEndPrefix = "end bytes=";
 constexpr std::string_view kHashField = " fnv1a64=";
 // A settings file is a few kilobytes; anything far larger is not one of ours.
-constexpr off_t kMaxFileBytes = 4 << 20;
-// How many ".corrupt.N" names to try before giving up on keeping the damaged file.
-constexpr int kMaxCorruptNames = 1000;
+constexpr std::size_t kMaxFileBytes = 4 << 20;
 
 std::uint64_t fnv1a64(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull;
@@ -236,201 +236,6 @@ std::string serialize(const std::map<std::string, int, std::less<>>& values) {
     return text;
 }
 
-// "a/b/c.txt" -> "a/b"; "c.txt" -> "."; "/c.txt" -> "/".
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Creates `folder` and its missing parents. On failure names the folder that could not be made.
-bool makeFolders(const std::string& folder, std::string& failed, int& err) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    for (std::size_t i = 1; i <= folder.size(); ++i) {
-        if (i != folder.size() && folder[i] != '/') continue;
-        const std::string part = folder.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) == 0) continue;
-        err = errno;
-        if (err == EEXIST && ::stat(part.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) continue;
-            err = ENOTDIR;
-        }
-        failed = part;
-        return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {  // no progress and no error: treat as a full disk rather than spin
-            errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-int syncRetrying(int fd) {
-    int r;
-    do r = ::fsync(fd);
-    while (r != 0 && errno == EINTR);
-    return r;
-}
-
-// What a path that is not a regular file is, in a message.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder";
-    if (S_ISFIFO(mode)) return "it is a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
-    if (S_ISSOCK(mode)) return "it is a socket";
-    return "it is not a regular file";
-}
-
-// The file a save replaces: the path itself, or the file its symbolic links lead to (a link
-// that leads nowhere yet names the file to create). False, with `why` (and the errno in `err`),
-// when the path is or leads to something that is not a regular file: that is never replaced.
-bool resolveStoreFile(const std::string& path, std::string& file, std::string& why, int& err) {
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) {
-            // Nothing there yet (a first save creates it), or a folder on the way that is not
-            // one or cannot be entered: the save itself then says which.
-            file = p;
-            return true;
-        }
-        if (S_ISREG(st.st_mode)) {
-            file = p;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-            why = std::string(kindOf(st.st_mode)) + ", not a settings file";
-            if (p != path) why += " (the link " + path + " leads to " + p + ")";
-            return false;
-        }
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
-        if (n < 0) {
-            err = errno;
-            why = errnoText(err);
-            return false;
-        }
-        target.resize(static_cast<std::size_t>(n));
-        p = !target.empty() && target[0] == '/' ? target : folderOf(p) + "/" + target;
-    }
-    err = ELOOP;
-    why = errnoText(err);
-    return false;
-}
-
-enum class ReadResult { Missing, Ok, Failed };
-
-ReadResult readWholeFile(const std::string& path, std::string& text, std::string& why) {
-    // O_NONBLOCK: a pipe at the path would otherwise block the start until someone writes to
-    // it; the type check below refuses it. Regular files read the same either way.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        why = errnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    ReadResult result = ReadResult::Ok;
-    if (::fstat(fd, &st) != 0) {
-        why = errnoText(errno);
-        result = ReadResult::Failed;
-    } else if (!S_ISREG(st.st_mode)) {
-        why = std::string(kindOf(st.st_mode)) + ", not a settings file";
-        result = ReadResult::Failed;
-    } else {
-        // Read one byte past the limit so an oversized file shows up as such.
-        text.resize(static_cast<std::size_t>(std::min(st.st_size, kMaxFileBytes) + 1));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                why = errnoText(errno);
-                result = ReadResult::Failed;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-            if (got == text.size() && got <= static_cast<std::size_t>(kMaxFileBytes)) {
-                text.resize(text.size() * 2);  // the file grew since fstat
-            }
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    return result;
-}
-
-// Moves a damaged file to the first free "<path>.corrupt[.N]" name. A hard link claims the name
-// without racing another process; folders that cannot hold links fall back to a checked rename.
-bool moveAside(const std::string& path, std::string& movedTo, int& err) {
-    err = 0;
-    for (int n = 0; n < kMaxCorruptNames; ++n) {
-        std::string candidate = path + ".corrupt";
-        if (n > 0) candidate += "." + std::to_string(n);
-        if (::link(path.c_str(), candidate.c_str()) == 0) {
-            const bool unlinked = ::unlink(path.c_str()) == 0;
-            err = errno;
-            if (!unlinked) ::unlink(candidate.c_str());  // keep one copy, not two
-            movedTo = std::move(candidate);
-            return unlinked;
-        }
-        if (errno == EEXIST) continue;
-        struct stat st {};
-        if (::lstat(candidate.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), candidate.c_str()) == 0) {
-            movedTo = std::move(candidate);
-            return true;
-        }
-        err = errno;
-        movedTo = std::move(candidate);
-        return false;
-    }
-    err = EEXIST;
-    movedTo = path + ".corrupt.*";
-    return false;
-}
-
-// Removes "<name>.tmp.<pid>" files whose writing process no longer exists. Files of live
-// processes (or of ourselves) are left alone: they may be a save in progress.
-void removeStaleTempFiles(const std::string& path) {
-    const std::string folder = folderOf(path);
-    const std::string prefix = nameOf(path) + ".tmp.";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        long pid = 0;
-        if (!name.starts_with(prefix) || !parseWhole(name.substr(prefix.size()), pid)) continue;
-        if (pid <= 0 || pid == self) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        const std::string full = folder + "/" + std::string(name);
-        ::unlink(full.c_str());
-    }
-    ::closedir(dir);
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {
@@ -457,20 +262,19 @@ void SettingsStore::report(const std::string& line) const {
 bool SettingsStore::load() {
     std::string text;
     std::string why;
-    switch (readWholeFile(path_, text, why)) {
-        case ReadResult::Missing:
+    bool tooLarge = false;
+    switch (readLimitedFile(path_, kMaxFileBytes, text, why, &tooLarge)) {
+        case LimitedRead::Missing:
             return true;  // first run: defaults
-        case ReadResult::Failed:
+        case LimitedRead::Failed:
+            // A file too large to be ours is damaged: it is set aside like any other.
+            if (tooLarge) break;
             report("[error] could not read settings file " + path_ + ": " + why +
                    "; started from the defaults");
             return false;
-        case ReadResult::Ok:
+        case LimitedRead::Ok:
+            if (parseFile(text, values_, why)) return true;
             break;
-    }
-    if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-        why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    } else if (parseFile(text, values_, why)) {
-        return true;
     }
     values_.clear();
     std::string movedTo;

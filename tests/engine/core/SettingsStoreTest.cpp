@@ -265,6 +265,7 @@ std::vector<DamagedCase> damagedCases(const std::string& good) {
         {"bad checksum", badSum},
         {"garbage bytes", garbage},
         {"bytes after the end line", good + "alpha=9\n"},
+        {"larger than a settings file can be", good + std::string((4 << 20) + 1 - good.size(), '#')},
         {"sealed, line without '='", seal(head + "alpha=1\nnovalue\n")},
         {"sealed, value too large", seal(head + "alpha=2147483648\n")},
         {"sealed, value not a number", seal(head + "alpha=12x\n")},
