@@ -123,7 +123,8 @@ private:
     void deliverContacts();
     bool contactSide(uint64_t owner, ContactSide& out) const;
     void writeBack();
-    void refreshSettings();
+    void refreshControllers();
+    void refreshRigidSettings();
     // `bodyWrite`: the move is the physics layer writing a dynamic body's pose to its object (or
     // to a parent of it), which leaves the colliders' places within the body as they were.
     void markMoved(SceneObject& o, bool bodyWrite);
@@ -143,6 +144,7 @@ private:
         WheelDesc desc;    // as last given to the world
     };
     void wheelLive(CarWheel& w, bool live);
+    void dropWheel(uint64_t key);  // the wheel with this owner key leaves, if it is there
     // Before a step: every wheel on the body it belongs to now, with the game's settings.
     void prepareWheels();
     const WheelEntry* wheelEntry(const CarWheel& w) const;
@@ -192,6 +194,7 @@ private:
     std::vector<SceneContact> contacts_;
     std::vector<ContactListener*> contactListeners_;
     std::vector<WheelEntry> wheels_;
+    std::unordered_map<uint64_t, size_t> wheelSlots_;  // a wheel's place in wheels_, by owner key
     std::vector<Touch> touches_;
 };
 

@@ -65,7 +65,7 @@ void PhysicsScene::syncTransforms() {
         }
     }
     dirty_.clear();
-    refreshSettings();
+    refreshControllers();
 }
 
 void PhysicsScene::syncCollider(uint64_t key) {
@@ -101,8 +101,12 @@ void PhysicsScene::syncCollider(uint64_t key) {
 }
 
 // Scripts change these fields directly: a controller's size and centre, a rigid body's mass,
-// kinematic flag, gravity and drag.
-void PhysicsScene::refreshSettings() {
+// kinematic flag, gravity, drag and centre of mass. A controller's size and place are what rays
+// and other controllers' moves meet, so they are looked at whenever poses are brought up to date
+// (there are few controllers); a rigid body's settings act only when the world steps, so they
+// are taken once per step, and at once when a script switches the kinematic flag through the
+// body's own call.
+void PhysicsScene::refreshControllers() {
     for (auto& [key, e] : controllers_) {
         CharacterController* cc = e.ref.get();
         if (!cc) continue;
@@ -118,6 +122,9 @@ void PhysicsScene::refreshSettings() {
             world_->setPose(e.body, place);
         }
     }
+}
+
+void PhysicsScene::refreshRigidSettings() {
     for (auto& [key, r] : rigids_) {
         RigidBody* rb = r.ref.get();
         if (!rb || !r.body) continue;

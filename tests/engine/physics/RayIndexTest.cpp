@@ -1,7 +1,10 @@
-// Ray casts search scenery through a tree built once and everything else one by one; scenery that
-// moves, joins, leaves or is switched off must be found where it is now, whatever the tree holds.
+// Ray casts search scenery through a tree built once and everything else one by one (or, when
+// there are many moving bodies, through a tree of their bounds); scenery and moving bodies that
+// move, join, leave or are switched off must be found where they are now, whatever a tree holds.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -122,6 +125,108 @@ TEST(PhysicsWorldRayIndex, ChangedSceneryIsFoundAsInAWorldBuiltFresh) {
     }
 
     expectSameRays(churned, fresh, rng);
+}
+
+// The answer of a world of one body each, nearest first: what a ray meets among bodies tested one
+// by one.
+std::optional<WorldHit> nearestAlone(const std::vector<std::unique_ptr<PhysicsWorld>>& alone, Vec3 from, Vec3 dir,
+                                     uint32_t layers, bool triggers) {
+    std::optional<WorldHit> best;
+    for (const auto& w : alone)
+        if (auto h = w->raycast(from, dir, 60, layers, triggers); h && (!best || h->distance < best->distance)) best = h;
+    return best;
+}
+
+TEST(PhysicsWorldRayIndex, ManyMovingBodiesAreMetAsEachAloneWouldBe) {
+    std::mt19937 rng(23);
+    std::vector<Placed> placed;
+    std::vector<BodyId> ids;
+    PhysicsWorld world;
+    auto add = [&](BodyKind kind) {
+        Placed p{randomBody(rng, placed.size() + 1, kind), randomPose(rng)};
+        ids.push_back(world.addBody(p.desc, p.pose));
+        placed.push_back(p);
+    };
+    auto live = [&] {
+        size_t n = 0;
+        for (const Placed& p : placed) n += !p.removed && p.enabled;
+        return n;
+    };
+    // Compares the world's rays with the nearest hit among worlds of one body each.
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<std::unique_ptr<PhysicsWorld>> alone;
+        for (const Placed& p : placed) {
+            if (p.removed || !p.enabled) continue;
+            alone.push_back(std::make_unique<PhysicsWorld>());
+            alone.back()->addBody(p.desc, p.pose);
+        }
+        std::uniform_real_distribution<float> place(-25, 25);
+        std::uniform_int_distribution<uint32_t> mask(1, 15);
+        int hits = 0;
+        for (int r = 0; r < 1500; ++r) {
+            Vec3 from{place(rng), place(rng) * 0.4f, place(rng)};
+            Vec3 to{place(rng), place(rng) * 0.2f, place(rng)};
+            uint32_t layers = mask(rng);
+            bool triggers = r % 3 != 0;
+            auto h = world.raycast(from, to - from, 60, layers, triggers);
+            auto a = nearestAlone(alone, from, to - from, layers, triggers);
+            ASSERT_EQ(h.has_value(), a.has_value()) << "ray " << r;
+            if (!h) continue;
+            ++hits;
+            EXPECT_EQ(h->owner, a->owner) << "ray " << r;
+            EXPECT_EQ(h->distance, a->distance) << "ray " << r;
+        }
+        EXPECT_GT(hits, 30) << "the rays must meet the bodies";
+    };
+
+    for (int i = 0; i < 60; ++i) add(BodyKind::Kinematic);
+    for (int i = 0; i < 20; ++i) add(BodyKind::Static);
+    check("before the first step");
+    world.step(1.0f / 60.0f);
+    std::uniform_int_distribution<size_t> any(0, 59);
+    for (int round = 0; round < 4; ++round) {
+        // Small moves that stay inside a body's box in the tree, and jumps that leave it.
+        for (int s = 0; s < 20; ++s) {
+            for (size_t i = 0; i < 60; i += 3) {
+                if (placed[i].removed) continue;
+                placed[i].pose.position.z += 0.03f;
+                world.setPose(ids[i], placed[i].pose);
+            }
+            world.step(1.0f / 60.0f);
+        }
+        for (int k = 0; k < 10; ++k) {
+            size_t i = any(rng);
+            if (placed[i].removed) continue;
+            placed[i].pose = randomPose(rng);
+            world.setPose(ids[i], placed[i].pose);
+        }
+        for (int k = 0; k < 3; ++k) {
+            size_t i = any(rng);
+            if (placed[i].removed) continue;
+            placed[i].removed = true;
+            world.removeBody(ids[i]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            size_t i = any(rng);
+            if (placed[i].removed) continue;
+            placed[i].enabled = !placed[i].enabled;
+            world.setEnabled(ids[i], placed[i].enabled);
+        }
+        for (int k = 0; k < 3; ++k) add(BodyKind::Kinematic);
+        check("moved between steps");
+        world.step(1.0f / 60.0f);
+        check("after a step");
+    }
+    // Down to a few moving bodies, which rays test one by one again, then many once more.
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (!placed[i].removed && placed[i].desc.kind == BodyKind::Kinematic && live() > 24) {
+            placed[i].removed = true;
+            world.removeBody(ids[i]);
+        }
+    check("a few moving bodies");
+    for (int i = 0; i < 30; ++i) add(BodyKind::Kinematic);
+    check("many again");
 }
 
 TEST(PhysicsWorldRayIndex, SceneryAloneSkipsItsStepButOverlapsStillEnd) {
