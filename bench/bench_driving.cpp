@@ -4,7 +4,7 @@
 // Ours plays it as the headless game does (input, the wheels, one physics step, the frame's hooks,
 // the wheels' poses read back for their models); next to it the same world written straight on
 // Bullet (the same bodies, Bullet's raycast vehicle with four wheels per car, one step per frame,
-// the wheels' transforms read back). Both print the cost per car (us_per_car). Targets: ours at
+// the wheels' transforms read back). Both print the cost per car (per_car). Targets: ours at
 // most half of bare Bullet's at every count, and at 400 cars at most 1.3 times ours per car at 10.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -171,11 +171,11 @@ Vec3 circleMiddle(int i, const nlohmann::json& world) {
     return {};
 }
 
-// The frame's cost per car, in microseconds.
+// The frame's cost per car (printed as a time: "3.2us").
 void perCar(benchmark::State& state, int count) {
     state.counters["cars"] = count;
-    state.counters["us_per_car"] = benchmark::Counter(double(state.iterations()) * count * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car"] = benchmark::Counter(double(state.iterations()) * count,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DrivingFrame(benchmark::State& state) {

@@ -141,6 +141,8 @@ void PhysicsWorld::Impl::raysBodiesStepped() {
     if (!rays.movingTree) return;
     for (Body* b : rays.loose)
         if (b->kind != BodyKind::Static) placeInTree(rays, *b);
+    // Boxes put back one at a time wear the tree down; a few passes a step keep it shallow.
+    rays.moving.optimizeIncremental(1 + int(rays.loose.size() / 32));
 }
 
 void PhysicsWorld::Impl::raysAfterStep() {

@@ -212,7 +212,16 @@ struct PhysicsWorld::Impl {
     using Sweep = detail::Sweep;
     using TriggerPair = detail::TriggerPair;
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact records are cleared out when the world is made (4,096 of each by
+    // default, some 4 MB, most of a small level's start); a level keeps far fewer in use at once,
+    // and past the pools Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
