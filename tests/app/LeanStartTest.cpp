@@ -12,6 +12,7 @@
 
 namespace {
 
+#if SWIM_WINDOW && defined(__linux__)
 // What a shell command prints on its standard output.
 std::string output(const std::string& command) {
     std::string out;
@@ -23,7 +24,6 @@ std::string output(const std::string& command) {
     return out;
 }
 
-#if SWIM_WINDOW && defined(__linux__)
 TEST(LeanStart, TheHeadlessProgramLoadsNoWindowGlOrSoundLibrary) {
     // The dynamic loader lists what the program would open, and runs nothing.
     std::string libraries = output(std::string("LD_TRACE_LOADED_OBJECTS=1 '") + SWIM_BINARY + "' --headless");

@@ -82,16 +82,20 @@ void killLeaf(RayIndex& rays, Body& body) {
     ++rays.deadLeaves;
 }
 
+// Whether the ray meets the box before `best`. The near and far planes of each axis follow from
+// the sign of the direction (the same pair a comparison would pick), and an axis that already
+// leaves the span empty ends the test.
 bool boundsMet(const btVector3& lo, const btVector3& hi, const btVector3& o, const btVector3& inv, float best) {
     float t0 = 0, t1 = best;
     for (int i = 0; i < 3; ++i) {
-        float a = (lo[i] - o[i]) * inv[i];
-        float b = (hi[i] - o[i]) * inv[i];
-        if (a > b) std::swap(a, b);
+        bool back = inv[i] < 0;
+        float a = ((back ? hi : lo)[i] - o[i]) * inv[i];
+        float b = ((back ? lo : hi)[i] - o[i]) * inv[i];
         t0 = a > t0 ? a : t0;
         t1 = b < t1 ? b : t1;
+        if (t0 > t1) return false;
     }
-    return t0 <= t1;
+    return true;
 }
 
 // The moving bodies whose boxes in the tree the ray meets before `best`, in the order of the list
