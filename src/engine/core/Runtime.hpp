@@ -17,7 +17,7 @@
 //   8. drawing and the immediate-mode GUI hooks
 //   9. objects destroyed during the frame go; then a pending scene load; then the stored settings'
 //      write-behind
-#include <coroutine>
+#include "platform/StdBridge.hpp"
 #include <functional>
 #include <map>
 #include <memory>

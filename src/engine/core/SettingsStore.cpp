@@ -603,6 +603,7 @@ bool SettingsStore::save() {
 
     dirty_ = false;
     ++saves_;
+    if (onSaved_) onSaved_();
     return true;
 }
 
