@@ -36,7 +36,7 @@ function(swim_web_programs)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=FS
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall
     -lidbfs.js
     # SHELL: keeps each pair together (CMake would fold the repeated option words into one).
     "SHELL:--js-library ${SWIM_WEB_DIR}/library.js"

@@ -170,10 +170,17 @@
     showProblem('Swimrace could not be downloaded',
                 'A file of the game did not arrive (' + what + '). Check the connection and try again.');
   };
-  window.addEventListener('error', function (e) {
-    var text = String((e && e.message) || e);
-    if (/NetworkError|responseURL|: http|Failed to fetch|download/i.test(text)) downloadFailed(text);
+  function failedWhileStarting(text) {
+    if (/NetworkError|responseURL|: http|Failed to fetch|download|both async and sync fetching/i.test(text)) downloadFailed(text);
     else if (!page.firstFrameAt) showProblem('Swimrace stopped while starting', text);
+  }
+  window.addEventListener('error', function (e) {
+    failedWhileStarting(String((e && e.message) || e));
+  });
+  // The game's wasm is fetched by a promise: its failure arrives here.
+  window.addEventListener('unhandledrejection', function (e) {
+    var why = e && e.reason;
+    failedWhileStarting(String((why && why.message) || why));
   });
 
   var Module = (window.Module = {
@@ -198,8 +205,8 @@
     },
     onAbort: function (what) {
       var text = String(what);
-      if (/fetch|download|NetworkError|HTTP|404|both async and sync fetching/i.test(text)) downloadFailed(text);
-      else showProblem('Swimrace stopped', text);
+      failedWhileStarting(text);
+      if (!page.problem) showProblem('Swimrace stopped', text);
     },
     onStorageRefused: function (why) {
       page.storageRefused = why;

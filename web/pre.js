@@ -11,6 +11,14 @@ Module.preRun.push(function () {
     out("[store] this browser keeps no settings (" + why + "); the game plays on from its defaults and keeps its progress only until the page closes");
     if (Module.onStorageRefused) Module.onStorageRefused(String(why));
   }
+  var store = null;
+  try {
+    store = typeof indexedDB !== 'undefined' ? indexedDB : null;
+  } catch (e) { /* a browser may refuse even the look */ }
+  if (!store) {
+    refused('the browser offers no IndexedDB');
+    return;
+  }
   try {
     FS.mount(IDBFS, {}, folder);
   } catch (e) {

@@ -11,6 +11,7 @@
 
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "app/ScreenControls.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/StateDump.hpp"
@@ -18,6 +19,10 @@
 #include "engine/device/SdlInput.hpp"
 #include "engine/device/WebPage.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/core/Scene.hpp"
+#include "platform/Camera.hpp"
+#include "platform/SceneObject.hpp"
+#include <nlohmann/json.hpp>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -99,9 +104,15 @@ public:
     bool step();
     // Writes the dump and the picture asked for and closes everything; the exit status.
     int finish();
+#ifdef __EMSCRIPTEN__
+    // The state dump and the live controls now, and where an object is seen (the browser's
+    // tests ask for them).
+    bool dumpNow(const std::string& dumpFile, const std::string& controlsFile);
+    bool screenPoint(const std::string& path, const std::string& via, const std::string& file);
+#endif
 
 private:
-    bool frame(double dt);
+    bool frame(double dt, bool draw = true);
 
     RunnerOptions options_;
     RunFiles files_;
@@ -210,7 +221,7 @@ std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int&
 }
 
 // One frame of `dt` seconds; false when the run ends with it (its status set).
-bool WindowGame::frame(double dt) {
+bool WindowGame::frame(double dt, bool draw) {
     engine::Runtime& rt = *rt_;
     auto& raw = rt.input().raw;
     mapper_->beginFrame(raw);
@@ -229,8 +240,9 @@ bool WindowGame::frame(double dt) {
         return false;
     }
     if (player_->quitRequested() || rt.quitRequested()) return false;
+    rt.setDrawer(draw ? renderer_.get() : nullptr);
     rt.frame(dt);
-    if (!options_.screenshot.empty()) picture_ = renderer_->readPixels(pictureW_, pictureH_);
+    if (draw && !options_.screenshot.empty()) picture_ = renderer_->readPixels(pictureW_, pictureH_);
     ++frames_;
     return !rt.quitRequested() && !(options_.frames && frames_ >= *options_.frames);
 }
@@ -243,9 +255,12 @@ bool WindowGame::step() {
 #ifdef __EMSCRIPTEN__
         // Replays in the browser: frames of the fixed duration, as many as fit in a few
         // milliseconds of this animation frame, so a long replay does not take its real time.
-        constexpr double kSlice = 0.012;
-        do goOn = frame(options_.dt);
-        while (goOn && std::chrono::duration<double>(Clock::now() - start).count() < kSlice);
+        // Only the last of them is drawn; the others run as headless frames do (the GUI pass
+        // runs, nothing is drawn), which changes nothing the game does.
+        constexpr double kSlice = 0.010;
+        while (goOn && std::chrono::duration<double>(Clock::now() - start).count() < kSlice)
+            goOn = frame(options_.dt, /*draw=*/false);
+        if (goOn) goOn = frame(options_.dt, /*draw=*/true);
 #else
         goOn = frame(options_.dt);
 #endif
@@ -278,6 +293,41 @@ int WindowGame::finish() {
     return status;
 }
 
+#ifdef __EMSCRIPTEN__
+bool WindowGame::dumpNow(const std::string& dumpFile, const std::string& controlsFile) {
+    std::string error;
+    if (!writeDump(*rt_, dumpFile, error)) {
+        rt_->writeLog("[error] " + error);
+        return false;
+    }
+    std::ofstream out(controlsFile, std::ios::binary | std::ios::trunc);
+    out << liveControlsJson(*rt_) << '\n';
+    return static_cast<bool>(out);
+}
+
+bool WindowGame::screenPoint(const std::string& path, const std::string& via, const std::string& file) {
+    nlohmann::json answer;
+    engine::Scene* scene = rt_->scene();
+    SceneObject* target = scene ? scene->find(path) : nullptr;
+    SceneObject* camObj = scene && !via.empty() ? scene->find(via) : nullptr;
+    Camera* cam = via.empty() ? Camera::main() : camObj ? camObj->get<Camera>() : nullptr;
+    Vec2 p;
+    std::string error;
+    if (!target)
+        answer["error"] = "no object at \"" + path + "\"";
+    else if (!cam)
+        answer["error"] = "no camera at \"" + via + "\"";
+    else if (!objectScreenPoint(*target, *cam, p, error))
+        answer["error"] = error;
+    else
+        answer = {{"x", p.x}, {"y", p.y}};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << answer.dump() << '\n';
+    return static_cast<bool>(out) && !answer.contains("error");
+}
+
+#endif
+
 WindowGame::~WindowGame() {
 #ifdef __EMSCRIPTEN__
     engine::web::attachStore(nullptr);
@@ -297,6 +347,25 @@ WindowGame::~WindowGame() {
 #ifdef __EMSCRIPTEN__
 // The browser's animation frames drive the game; the game that runs lives here.
 std::unique_ptr<WindowGame> g_browserGame;
+
+}  // namespace
+
+// Called by the page's tests: the state dump now, in /tmp/now.json, and the controls a player
+// can press now, in /tmp/controls.json.
+extern "C" EMSCRIPTEN_KEEPALIVE int swim_web_dump() {
+    if (!g_browserGame) return 0;
+    return g_browserGame->dumpNow("/tmp/now.json", "/tmp/controls.json") ? 1 : 0;
+}
+
+// Called by the page's tests: where a player sees the object at `path` through the camera of
+// the object at `via` (or the main camera), as the input script's tap-object finds it, written
+// to /tmp/point.json as {"x", "y"} in screen pixels with a bottom-left origin, or {"error"}.
+extern "C" EMSCRIPTEN_KEEPALIVE int swim_web_screen_point(const char* path, const char* via) {
+    if (!g_browserGame) return 0;
+    return g_browserGame->screenPoint(path, via, "/tmp/point.json") ? 1 : 0;
+}
+
+namespace {
 
 void browserFrame() {
     if (g_browserGame->step()) return;

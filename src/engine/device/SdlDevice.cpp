@@ -131,7 +131,11 @@ void openUrl(const std::string& url) {
         }
     logTagged("device", "open URL " + url);
     if (url.empty()) return;
+#ifdef __EMSCRIPTEN__
+    if (!web::openLink(url)) logTagged("device", "could not open the URL: the browser opens only web and e-mail links");
+#else
     if (SDL_OpenURL(url.c_str()) != 0) logTagged("device", std::string("could not open the URL: ") + SDL_GetError());
+#endif
 }
 
 std::string prefStorePath() {

@@ -37,6 +37,19 @@ EM_JS(void, swim_vibrate, (int ms), {
     if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 
+EM_JS(int, swim_open_link, (const char* address), {
+    var url = UTF8ToString(address);
+    var scheme = (/^([a-z][a-z0-9+.-]*):/i.exec(url) || [])[1];
+    scheme = scheme ? scheme.toLowerCase() : "";
+    if (scheme === "mailto") {
+        window.location.href = url;
+        return 1;
+    }
+    if (scheme !== "http" && scheme !== "https") return 0;
+    window.open(url, "_blank", "noopener");
+    return 1;
+});
+
 EM_JS(void, swim_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -96,6 +109,10 @@ void attachStore(SettingsStore* store) {
 
 void vibrate(int milliseconds) {
     swim_vibrate(milliseconds);
+}
+
+bool openLink(const std::string& url) {
+    return swim_open_link(url.c_str()) != 0;
 }
 
 void firstFrameDrawn() {

@@ -13,6 +13,8 @@
 // - Tilt: the browser's motion events (accelerometer with gravity, m/s²) arrive as readings of a
 //   sensor with the id kTiltSensor, once the browser grants them (on the first touch).
 // - Vibration through the browser's vibrate call, where it has one.
+// - Links open as links do on the web: web addresses in a new tab, e-mail addresses with the
+//   browser's mail handler; nothing else (no script addresses) is opened.
 // - The page learns when the first frame is drawn (it hides the loading bar then) and when the
 //   game ends (for tests that run a replay).
 #include <SDL.h>
@@ -34,6 +36,8 @@ std::string storePath();
 // hidden or closed. Null detaches it.
 void attachStore(SettingsStore* store);
 void vibrate(int milliseconds);
+// False (nothing opened) for anything but an http, https or mailto address.
+bool openLink(const std::string& url);
 void firstFrameDrawn();
 void gameEnded(int status);
 
