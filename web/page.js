@@ -116,6 +116,33 @@
     return;
   }
 
+  // ---- sound: browsers start it only inside a player's gesture ----------------------------
+  // The game's sound runs in audio contexts the browser keeps suspended until a gesture. The
+  // game's own sources play on meanwhile (the menu's music keeps its place); each touch, click
+  // or key resumes any context still suspended. touchstart is no gesture for the browser,
+  // touchend is, so listening here covers phones, where SDL swallows the mouse events a touch
+  // would make.
+  var audioContexts = (page.audioContexts = []);
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Real = window[name];
+    if (typeof Real !== 'function') return;
+    var Recorded = function (options) {
+      var ctx = new Real(options);
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Recorded.prototype = Real.prototype;
+    window[name] = Recorded;
+  });
+  function resumeSound() {
+    audioContexts.forEach(function (ctx) {
+      if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+    });
+  }
+  ['pointerup', 'touchend', 'keydown', 'mousedown'].forEach(function (type) {
+    window.addEventListener(type, resumeSound, true);
+  });
+
   // ---- the first touch: full screen, landscape, tilt, the back gesture ----------------------
   var gestureSeen = false;
   function listenToTilt() {

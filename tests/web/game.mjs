@@ -23,7 +23,9 @@ export async function launchBrowser() {
     executablePath: findChromium(),
     // WebGL 2 on the CPU (SwiftShader), and none of the browser's own network traffic.
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+           // Sound waits for a player's gesture, as on phones and in every desktop browser.
+           '--autoplay-policy=user-gesture-required'],
   });
 }
 

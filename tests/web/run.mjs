@@ -219,6 +219,89 @@ test('every control lies on screen on a phone and on every screen shape', async 
   }
 });
 
+test('a touch starts the sound, the first asks for full screen; the back gesture and Escape are the back key', async ({ browser, url }) => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 }, hasTouch: true });
+  await context.addInitScript(() => {
+    window.fullscreenAsked = 0;
+    Element.prototype.requestFullscreen = function () {
+      window.fullscreenAsked += 1;
+      return Promise.reject(new Error('not in this test'));
+    };
+  });
+  const game = await openGame(context, url, 'ads=none&platform=android');
+  const states = () => game.page.evaluate(() => window.swimrace.audioContexts.map((c) => c.state));
+  assert.ok((await states()).length > 0, 'the game opened its sound');
+  await game.tapObject('play');
+  await game.waitForLog(/^\[scene\] loaded 2 /);
+  await game.waitFor(() => window.swimrace.audioContexts.every((c) => c.state === 'running'), 5000);
+  assert.equal(await game.page.evaluate(() => window.fullscreenAsked), 1, 'full screen asked for once, on the first touch');
+  // A browser that suspends the sound again (a phone call, another tab): the next touch resumes
+  // it. (This headless browser lets sound start without a gesture, so the suspension is made.)
+  await game.page.evaluate(() => Promise.all(window.swimrace.audioContexts.map((c) => c.suspend())));
+  assert.deepEqual([...new Set(await states())], ['suspended']);
+  await game.page.touchscreen.tap(400, 60);
+  await game.waitFor(() => window.swimrace.audioContexts.every((c) => c.state === 'running'), 5000);
+  assert.equal(await game.page.evaluate(() => window.fullscreenAsked), 1, 'full screen is asked for only once');
+  // The phone's back gesture steps back in the page's history: the level selection goes back.
+  const before = game.log.length;
+  await game.page.goBack();
+  await game.waitForLog(/^\[scene\] loaded 0 /, { after: before });
+  assert.ok(game.page.url().startsWith(url), 'the page stays');
+  await game.page.waitForTimeout(300);
+  await game.tapObject('play');
+  await game.waitForLog(/^\[scene\] loaded 2 /, { after: before });
+  const again = game.log.length;
+  await game.page.keyboard.press('Escape');
+  await game.waitForLog(/^\[scene\] loaded 0 /, { after: again });
+  await context.close();
+});
+
+test('the bus steers by the browser\'s tilt, and a lost life vibrates', async ({ browser, url }) => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 }, hasTouch: true });
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => window.vibrations.push(ms) >= 0;
+  });
+  const game = await openGame(context, url, `scene=18&ads=none&platform=android&dt=${kFrame}`);
+  // The cut-scene at the bus stop ends with the choice of steering.
+  await game.waitFor(() => {
+    Module._swim_web_dump();
+    const dump = JSON.parse(Module.FS.readFile('/tmp/now.json', { encoding: 'utf8' }));
+    return dump.objects.find((o) => o.path === 'Controls/Modes/Tilt')?.active_in_tree;
+  }, 60000);
+  await game.tapObject('Controls/Modes/Tilt', 'HUD');
+  const steerFor = async (x) => {
+    // A phone's sensor reports about 60 times a second.
+    await game.page.evaluate(async (ax) => {
+      for (let i = 0; i < 12; ++i) {
+        window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+          accelerationIncludingGravity: { x: ax, y: 0, z: 9.81 }, interval: 16 }));
+        await new Promise((resolve) => setTimeout(resolve, 16));
+      }
+    }, x);
+    const bus = componentOf((await game.dump()).dump, 'Bus', 'PackageCar').fields;
+    assert.equal(bus.accelerometerSteering, true, 'TILT chosen');
+    return bus.steerInput;
+  };
+  const right = await steerFor(-4), left = await steerFor(4);
+  assert.ok(right > 0.5 && left < -0.5, `tilted one way the bus steers ${right}, the other way ${left}`);
+  await context.close();
+
+  // The race lost by crashing: each life lost vibrates the phone.
+  const crash = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  await crash.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => window.vibrations.push(ms) >= 0;
+  });
+  const race = await openGame(crash, url, `scene=19&ads=none&input=level_19_lose_lives.input&dt=${kFrame}`);
+  await race.waitFor(() => window.swimrace.ended, 120000);
+  const vibrations = await race.page.evaluate(() => window.vibrations);
+  const lives = race.log.filter((l) => l === 'col.collider.name').length;
+  assert.ok(lives >= 3, `${lives} lives lost`);
+  assert.equal(vibrations.length, lives, 'one vibration a life lost');
+  await crash.close();
+});
+
 test('a failed download says so on the page', async ({ browser, url }) => {
   for (const file of ['swimrace.data', 'swimrace.wasm', 'swimrace.js']) {
     const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
