@@ -10,6 +10,7 @@
 //   `stdx::parseFloat` reads the same words (an optional '-', digits with an optional point, an
 //   optional exponent) through strtod there, and through from_chars everywhere else.
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,22 +31,29 @@ using std::experimental::suspend_never;
 }  // namespace swim::stdx
 #endif
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
 #include <cerrno>
 #include <cstdlib>
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
 #define SWIM_STDX_STRTOD 1
 #endif
 
 namespace swim::stdx {
 
-// The whole of `s` as a number in from_chars' general format; false for anything else, for
-// numbers out of the double's range and for an empty word. Out of range includes infinities.
-inline bool parseFloat(std::string_view s, double& out) {
+// parseFloat's way where from_chars cannot read a double: only the characters of the general
+// format (and the names of infinity and not-a-number) are let through, so strtod cannot read
+// hex, leading spaces or a leading '+', which from_chars refuses too. Every build has it, so the tests hold it against from_chars.
+inline bool parseFloatByStrtod(std::string_view s, double& out) {
     if (s.empty()) return false;
-#ifdef SWIM_STDX_STRTOD
-    // Only the characters of the general format, so strtod cannot read hex, "inf", "nan",
-    // leading spaces or a leading '+', which from_chars refuses too.
     size_t i = s[0] == '-' ? 1 : 0;
+    // from_chars also reads infinity and not-a-number by name, in any case.
+    std::string name;
+    for (char c : s.substr(i)) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name == "inf" || name == "infinity" || name == "nan") {
+        double v = name == "nan" ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+        out = i ? -v : v;
+        return true;
+    }
     bool digits = false, point = false, exponent = false;
     for (; i < s.size(); ++i) {
         char c = s[i];
@@ -69,7 +77,15 @@ inline bool parseFloat(std::string_view s, double& out) {
     if (errno == ERANGE || end != word.c_str() + word.size()) return false;
     out = v;
     return true;
+}
+
+// The whole of `s` as a number in from_chars' general format; false for anything else, for
+// numbers out of the double's range and for an empty word.
+inline bool parseFloat(std::string_view s, double& out) {
+#ifdef SWIM_STDX_STRTOD
+    return parseFloatByStrtod(s, out);
 #else
+    if (s.empty()) return false;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc{} && ptr == end;

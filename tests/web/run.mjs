@@ -64,7 +64,7 @@ const componentOf = (dump, p, type) => objectAt(dump, p)?.components.find((c) =>
 
 // ---------------------------------------------------------------------------------------------
 
-test('the main menu draws its title and buttons', async ({ browser, url }) => {
+test('the main menu draws its title and buttons, and a mouse click presses Play', async ({ browser, url }) => {
   const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
   const game = await openGame(context, url, 'ads=none');
   assert.equal(await game.problem(), null);
@@ -77,6 +77,9 @@ test('the main menu draws its title and buttons', async ({ browser, url }) => {
   const white = shareOfColour(shot, { x: 280, y: 75, w: 240, h: 50 }, [255, 255, 255], 10);
   assert.ok(white > 0.08 && white < 0.8, `the title's letters cover ${white.toFixed(2)} of their box`);
   assert.equal(await game.page.isVisible('#loading'), false);
+  // On a desktop the mouse presses the same button.
+  await game.page.mouse.click(play.x, play.y);
+  await game.waitForLog(/^\[scene\] loaded 2 /);
   await context.close();
 });
 
