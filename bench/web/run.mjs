@@ -9,21 +9,15 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { launchBrowser, openGame, serveSite } from '../../tests/web/game.mjs';
+import { launchBrowser, openGame, optionValue, repo, serveSite } from '../../tests/web/game.mjs';
 import { startServer } from '../../web/serve.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const argValue = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const site = path.resolve(argValue('--site', path.join(repo, 'build-web/site')));
-const benchDir = path.resolve(argValue('--bench', path.join(repo, 'build-web/bench')));
-const native = path.resolve(argValue('--native', path.join(repo, 'build/bench_workload')));
-const loads = Number(argValue('--loads', '7'));
+const site = path.resolve(optionValue('--site', path.join(repo, 'build-web/site')));
+const benchDir = path.resolve(optionValue('--bench', path.join(repo, 'build-web/bench')));
+const native = path.resolve(optionValue('--native', path.join(repo, 'build/bench_workload')));
+const loads = Number(optionValue('--loads', '7'));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const usPerFrame = (text) => Number((/RESULT .*us_per_frame=([0-9.]+)/.exec(text) || [])[1]);
 

@@ -2,9 +2,18 @@
 // page's log, the state dump, the controls on screen, where an object is seen, and touches.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../../web/serve.mjs';
+
+// The repository's root, and the value after an option on the command line (or `fallback`).
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export function optionValue(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+}
 
 // The browser: SWIM_CHROMIUM, else chromium on PATH (Debian's /usr/bin/chromium).
 export function findChromium() {

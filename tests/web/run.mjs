@@ -10,20 +10,14 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, openGame, serveSite } from './game.mjs';
+import { launchBrowser, openGame, optionValue, repo, serveSite } from './game.mjs';
 import { decodePng, shareOfColour } from './png.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const argValue = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const site = path.resolve(argValue('--site', path.join(repo, 'build-web/site')));
-const native = path.resolve(argValue('--native', path.join(repo, 'build/swimrace')));
-const only = (argValue('--only', '') || '').split(',').filter(Boolean);
+const site = path.resolve(optionValue('--site', path.join(repo, 'build-web/site')));
+const native = path.resolve(optionValue('--native', path.join(repo, 'build/swimrace')));
+const only = (optionValue('--only', '') || '').split(',').filter(Boolean);
 const kFrame = '0.016666666666666666';  // the desktop's headless frame, 1/60 s
 
 const tests = [];
