@@ -299,6 +299,23 @@ test('the bus steers by the browser\'s tilt, and a lost life vibrates', async ({
   await crash.close();
 });
 
+test('the page follows a rotation and a resize at the capped pixel ratio', async ({ browser, url }) => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true });
+  const game = await openGame(context, url, 'scene=3&ads=none&platform=android');
+  for (const [w, h] of [[390, 844], [844, 390], [700, 390]]) {
+    await game.page.setViewportSize({ width: w, height: h });
+    await game.waitFor(([ww, hh]) => {
+      const c = document.getElementById('canvas');
+      return c.width === ww * 2 && c.height === hh * 2;
+    }, 5000, [w, h]);
+    await game.page.waitForTimeout(200);
+    const { controls } = await game.dump();
+    assert.deepEqual(controls.screen, [w * 2, h * 2], `the game draws on ${w}x${h} at ratio 2`);
+  }
+  await context.close();
+});
+
 test('a failed download says so on the page', async ({ browser, url }) => {
   for (const file of ['swimrace.data', 'swimrace.wasm', 'swimrace.js']) {
     const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
