@@ -237,15 +237,15 @@ void Runtime::reportHookError(Component& c, std::string_view hook, std::exceptio
                 }
             }
         }
-        hookErrorLine(where + ": " + (field.empty() ? std::string() : "field " + field + ": ") + m.what());
+        errorOnce(where + ": " + (field.empty() ? std::string() : "field " + field + ": ") + m.what());
     } catch (const std::exception& x) {
-        hookErrorLine(where + ": " + x.what());
+        errorOnce(where + ": " + x.what());
     } catch (...) {
-        hookErrorLine(where + ": unknown error");
+        errorOnce(where + ": unknown error");
     }
 }
 
-void Runtime::hookErrorLine(const std::string& message) {
+void Runtime::errorOnce(const std::string& message) {
     if (repeatedErrors_.firstTime(message, unscaledNow_)) logError(message);
 }
 

@@ -174,6 +174,8 @@ public:
         }
     }
     void reportHookError(Component& c, std::string_view hook, std::exception_ptr e);
+    // An error line that may come again in every frame: written the first time, then counted.
+    void errorOnce(const std::string& message);
     // Writes how often the hook errors written once came again: those due (every few seconds)
     // or, with `all`, every one not yet told.
     void summariseRepeatedErrors(bool all);
@@ -209,7 +211,6 @@ private:
     bool stopResuming_ = false;    // it asked to be stopped while running
     // Hook errors already written once, counted when they come again.
     RepeatedErrors repeatedErrors_;
-    void hookErrorLine(const std::string& message);
     // Services, destroyed by the destructor after the scene.
     std::vector<std::unique_ptr<Service>> services_;
     // The services that override each per-frame hook, in service order.
