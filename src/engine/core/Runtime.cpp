@@ -108,7 +108,7 @@ Runtime& Runtime::current() { return *g_runtime; }
 bool Runtime::exists() { return g_runtime != nullptr; }
 
 void Runtime::writeLog(const std::string& line) {
-    if (logSink_) logSink_(escapeLogLine(line));
+    if (logSink_) logSink_(readableLogLine(line));
 }
 
 void Runtime::setTimeScale(float s) {
