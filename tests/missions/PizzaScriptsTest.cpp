@@ -349,8 +349,8 @@ struct DeliveryCase {
 };
 
 const DeliveryCase kDeliveries[] = {
-    {"parking by car succeeds 3 s after", 6, maincharacter::kParkedDelay, false},
-    {"the walking hand-over succeeds 10.2 s after", 9, maincharacter::kHandOverDelay, true},
+    {"parking by car succeeds 3 s after", 6, 3.0, false},
+    {"the walking hand-over succeeds 10.2 s after", 9, 10.2, true},
 };
 
 TEST(DeliveryCharacter, EachDeliveryOpensOneSuccessDialogAfterItsDelay) {
