@@ -216,6 +216,8 @@ TEST(PizzaCounter, RankokHandsThePlayersCarOverAfterOneAndAHalfSeconds) {
     for (const char* type : {"CarController", "Rotation", "heicalcollision"})
         EXPECT_TRUE(car->getByTypeName(type)->enabled()) << type;
     EXPECT_TRUE(shown(g, "Controls"));
+    g.frames(10);
+    EXPECT_FALSE(g.logContains("[error]")) << "the car handed over drives\n" << g.logText();
 }
 
 TEST(PizzaCounter, WrongselectHidesTheNoticeASecondLater) {
