@@ -86,6 +86,8 @@ void CarController::checkLoaded(LoadCheck& check) const {
     lc::object(check, "BreakPad", BreakPad);
     lc::object(check, "GearPad", GearPad);
     if (!hcamera.get()) check.fail("hcamera", "is empty; the pads are placed and pressed through it");
+    // The steering wheel divides its turn by it (start-up sets it again from the stored "steer").
+    check.positive("divider", divider);
 }
 
 namespace {

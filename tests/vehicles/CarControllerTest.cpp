@@ -425,6 +425,7 @@ TEST(VehiclesCarController, ACarWithHolesOrModelsThatCarryItsBodyIsRefusedAtLoad
         {"a null model", nullptr, nullptr, R"("wheelModels": ["CarRig/Car/Models/FLHub", null])", {"field wheelModels[1]: is empty"}},
         {"a null pad", nullptr, nullptr, R"("GasPad": null)", {"field GasPad: is empty"}},
         {"no HUD camera", nullptr, nullptr, R"("hcamera": null)", {"field hcamera: is empty"}},
+        {"a steering divider of 0", nullptr, nullptr, R"("divider": 0)", {"field divider: 0 must be greater than 0"}},
         {"six tyres asked of four", nullptr, nullptr, R"("isGameHasMoreTires": true)",
          {"field wheels: has 4 element(s), needs at least 6", "field tyre: has 4 element(s), needs at least 6"}},
     };

@@ -167,7 +167,10 @@ TEST(CoreSceneLimits, ScenesExactlyAtTheDepthLimitsLoad) {
         TestGame::Options options;
         options.files = r.files;
         TestGame game({{0, R"({"objects": [{"prefab": ")" + r.first + R"("}]})"}}, options);
-        ASSERT_TRUE(game.load(0)) << game.logText().substr(0, 2000);
+        if (!game.load(0)) {
+            ADD_FAILURE() << game.logText().substr(0, 2000);
+            continue;
+        }
         int deepest = 0;
         game.rt().scene()->forEachObject([&](swim::SceneObject& o) {
             int d = 0;
