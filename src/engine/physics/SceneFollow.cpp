@@ -120,9 +120,10 @@ bool PhysicsScene::refuseBrokenPose(SceneObject& o, BodyId body, const Component
     bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) &&
                   std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
     if (finite) return false;
-    Runtime::current().errorOnce(owner.typeName() + " on \"" + o.path() +
-                                 "\": its object was moved to a position or rotation that is no number; "
-                                 "it stays where its body was");
+    if (Runtime::exists())
+        Runtime::current().errorOnce(owner.typeName() + " on \"" + o.path() +
+                                     "\": its object was moved to a position or rotation that is no number; "
+                                     "it stays where its body was");
     if (std::optional<Pose> was = world_->pose(body)) putBack_.emplace_back(o.ref(), *was);
     return true;
 }
