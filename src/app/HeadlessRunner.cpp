@@ -272,7 +272,7 @@ bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& er
 int runHeadless(const RunnerOptions& options) {
     auto failLine = [](const std::string& msg) {
         // Paths and values from the command line or files may hold line breaks: one line still.
-        std::fprintf(stderr, "swimrace: %s\n", engine::escapeLogLine(msg).c_str());
+        std::fprintf(stderr, "swimrace: %s\n", engine::readableLogLine(msg).c_str());
         return 2;
     };
     // Pictures need the drawing layer on an offscreen GL surface; without --screenshot nothing
