@@ -15,8 +15,21 @@ void MultiResObject::describe(ClassBuilder<MultiResObject>& c) {
     c.field("isBackground", &MultiResObject::isBackground);
     c.field("maintainAspectRation", &MultiResObject::maintainAspectRation);
     c.operation("ResizeSpriteToScreen", &MultiResObject::ResizeSpriteToScreen);
+    c.loadCheck(&MultiResObject::checkLoaded);
 }
 SWIM_COMPONENT(MultiResObject);
+
+// A layout is stretched by the screen's width over DefaultScreenWidth, a background by the view
+// over its sprite's size: a 0 there would put infinities into the object's place or scale.
+void MultiResObject::checkLoaded(LoadCheck& check) const {
+    if (!isBackground) {
+        check.positive("DefaultScreenWidth", static_cast<float>(DefaultScreenWidth));
+    } else if (auto* sprite = object().get<SpriteRenderer>()) {
+        if (!(sprite->size.x > 0 && sprite->size.y > 0))
+            check.fail("isBackground", "the SpriteRenderer on \"" + object().path() +
+                                           "\" has no size to scale to the screen");
+    }
+}
 
 void MultiResObject::start() {
     usedCamera = camera ? camera.get() : Camera::main();

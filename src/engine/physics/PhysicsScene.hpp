@@ -130,6 +130,13 @@ private:
     void markMoved(SceneObject& o, bool bodyWrite);
     void markRecordsMoved(SceneObject& o, bool bodyWrite);
     void syncCollider(uint64_t key);
+    // A script put the object of `owner`'s body somewhere that is no number (NaN, infinity):
+    // the body stays where it was, the object goes back there, and the error names the
+    // component. False when the pose is sound.
+    bool refuseBrokenPose(SceneObject& o, BodyId body, const Component& owner);
+    // Objects to put back on their bodies once the sync that found them is done (moving them
+    // while it runs would change the list it walks).
+    std::vector<std::pair<ObjectRef, Pose>> putBack_;
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
