@@ -1,8 +1,9 @@
 #pragma once
 // The fixed mover workload written straight on Bullet, without the game's runtime: the same 300
 // boxes, the same movers on the same waypoints, the same 6-unit ray down from each mover every
-// frame and one world step per frame. bench_workload runs it next to the game's own run so the
-// two can be compared on the same machine at the same moment.
+// frame and one world step per frame (and, for the kinematic series, a kinematic box carried by
+// each mover). bench_workload runs it next to the game's own run so the two can be compared on
+// the same machine at the same moment.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -21,6 +22,7 @@ struct Mover {
 struct Settings {
     bool gjkRayTest = false;    // Bullet's GJK ray test in place of its default (sub-simplex) one
     bool sleepingScenery = false;  // scenery asleep and only moving bounds refreshed each step
+    float moverHalfSize = 0;       // each mover carries a kinematic box this big (half size); 0: none
 };
 
 struct Result {
@@ -50,11 +52,30 @@ inline Result run(const std::vector<btVector3>& boxes, float halfSize, std::vect
         objects.push_back(std::move(object));
     }
 
+    // Kinematic boxes that go where their movers go: moved through their motion states (read by
+    // the step) and their bounds refreshed at once, so the rays of the same frame see them there.
+    btBoxShape moverShape(btVector3(settings.moverHalfSize, settings.moverHalfSize, settings.moverHalfSize));
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> carried;
+    if (settings.moverHalfSize > 0) {
+        for (const Mover& m : movers) {
+            btTransform at(btQuaternion::getIdentity(), m.position);
+            motions.push_back(std::make_unique<btDefaultMotionState>(at));
+            carried.push_back(std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0, motions.back().get(), &moverShape)));
+            btRigidBody& body = *carried.back();
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(&body);
+        }
+    }
+
     long hits = 0;
     auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
         world.stepSimulation(dt, 0);
-        for (Mover& m : movers) {
+        for (size_t i = 0; i < movers.size(); ++i) {
+            Mover& m = movers[i];
             size_t n = m.waypoints.size();
             if (n > 0) {
                 btVector3 goal = m.waypoints[size_t(m.next)];
@@ -68,6 +89,12 @@ inline Result run(const std::vector<btVector3>& boxes, float halfSize, std::vect
                     m.position += to * (step / d);
                 }
             }
+            if (!carried.empty()) {
+                btTransform at(btQuaternion::getIdentity(), m.position);
+                motions[i]->setWorldTransform(at);
+                carried[i]->setWorldTransform(at);
+                world.updateSingleAabb(carried[i].get());
+            }
             btVector3 from = m.position, end = m.position - btVector3(0, rayLength, 0);
             btCollisionWorld::ClosestRayResultCallback ray(from, end);
             if (settings.gjkRayTest) ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -76,6 +103,7 @@ inline Result run(const std::vector<btVector3>& boxes, float halfSize, std::vect
         }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& body : carried) world.removeRigidBody(body.get());
     for (auto& object : objects) world.removeCollisionObject(object.get());
     return {seconds * 1e6 / frames, hits};
 }

@@ -8,7 +8,9 @@
 // and then the same work done by a bare Bullet world (BareBulletWorkload.hpp) with each of its
 // ray tests and world settings, the game's time over the fastest of them, and both at 25 to 800
 // movers (SERIES lines, with the cost per mover) so it can be seen that the cost per mover stays
-// flat. `--result-only` prints the first line alone.
+// flat; then 100 to 800 movers that each carry a kinematic box collider (half a unit across,
+// moved with the mover, so every ray is cast among moving bodies), beside bare Bullet with a
+// kinematic body per mover (KINEMATIC lines). `--result-only` prints the first line alone.
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +35,8 @@ namespace {
 
 constexpr int kBoxes = 300, kColumns = 20, kMovers = 100, kFrames = 6000, kWaypoints = 4;
 constexpr float kSpacing = 3.0f, kSpeed = 5.0f, kHeight = 1.5f, kRay = 6.0f;
+// The kinematic series: each mover's own box, which its ray starts inside and so never meets.
+constexpr float kCarriedSize = 0.5f;
 long g_rayHits = 0;
 
 // Walks its four waypoints in a loop and looks straight down each frame.
@@ -92,7 +96,7 @@ std::vector<std::vector<float>> waypointsFor(int movers) {
 }
 
 // The workload in the game's runtime: a scene file of boxes and movers, loaded and played.
-bool runGame(int movers, Run& out) {
+bool runGame(int movers, Run& out, bool carried = false) {
     namespace fs = std::filesystem;
     using nlohmann::json;
     fs::path dir = fs::temp_directory_path() / ("swimrace-workload-" + std::to_string(::getpid()));
@@ -107,9 +111,14 @@ bool runGame(int movers, Run& out) {
     std::vector<std::vector<float>> waypoints = waypointsFor(movers);
     for (int m = 0; m < movers; ++m) {
         const std::vector<float>& points = waypoints[size_t(m)];
+        json components = {{{"type", "WorkloadMover"}, {"waypoints", points}}};
+        if (carried) {
+            components.push_back({{"type", "PhysicsBody"}, {"kinematic", true}});
+            components.push_back({{"type", "BoxCollider"}, {"size", {kCarriedSize, kCarriedSize, kCarriedSize}}});
+        }
         objects.push_back({{"name", "Mover" + std::to_string(m)},
                            {"position", {points[0], kHeight, points[2]}},
-                           {"components", {{{"type", "WorkloadMover"}, {"waypoints", points}}}}});
+                           {"components", components}});
     }
     std::ofstream(dir / "workload.json") << json{{"objects", objects}}.dump();
     std::ofstream(dir / "build.json") << json{{"scenes", {{{"index", 0}, {"file", "workload.json"}}}}}.dump();
@@ -140,7 +149,7 @@ bool runGame(int movers, Run& out) {
 }
 
 // The same work on a bare Bullet world, with the fastest of its ray tests and world settings.
-Run runBare(int movers, bool print) {
+Run runBare(int movers, bool print, bool carried = false) {
     std::vector<btVector3> boxes;
     for (int i = 0; i < kBoxes; ++i) boxes.emplace_back((i % kColumns) * kSpacing, 0.0f, (i / kColumns) * kSpacing);
     std::vector<bare_bullet::Mover> walkers;
@@ -154,7 +163,7 @@ Run runBare(int movers, bool print) {
     for (bool gjk : {false, true}) {
         for (bool sleeping : {false, true}) {
             bare_bullet::Result r = bare_bullet::run(boxes, 0.5f, walkers, kFrames, kSpeed, kRay, 1.0f / 60.0f,
-                                                     {gjk, sleeping});
+                                                     {gjk, sleeping, carried ? kCarriedSize / 2 : 0.0f});
             if (print)
                 std::printf("BARE_BULLET frames=%d movers=%d ray_test=%s scenery=%s us_per_frame=%.2f ray_hits=%ld\n",
                             kFrames, movers, gjk ? "gjk" : "default", sleeping ? "asleep" : "awake", r.usPerFrame,
@@ -183,6 +192,16 @@ int main(int argc, char** argv) {
         if (!runGame(movers, g)) return 2;
         b = runBare(movers, false);
         std::printf("SERIES movers=%d game_us_per_frame=%.2f game_ns_per_mover=%.1f game_ray_hits=%ld "
+                    "bare_us_per_frame=%.2f bare_ns_per_mover=%.1f bare_ray_hits=%ld ratio=%.2f\n",
+                    movers, g.usPerFrame, g.usPerFrame * 1e3 / movers, g.rayHits, b.usPerFrame,
+                    b.usPerFrame * 1e3 / movers, b.rayHits, g.usPerFrame / b.usPerFrame);
+        std::fflush(stdout);
+    }
+    for (int movers : {100, 200, 400, 800}) {
+        Run g, b;
+        if (!runGame(movers, g, true)) return 2;
+        b = runBare(movers, false, true);
+        std::printf("KINEMATIC movers=%d game_us_per_frame=%.2f game_ns_per_mover=%.1f game_ray_hits=%ld "
                     "bare_us_per_frame=%.2f bare_ns_per_mover=%.1f bare_ray_hits=%ld ratio=%.2f\n",
                     movers, g.usPerFrame, g.usPerFrame * 1e3 / movers, g.rayHits, b.usPerFrame,
                     b.usPerFrame * 1e3 / movers, b.rayHits, g.usPerFrame / b.usPerFrame);

@@ -56,6 +56,25 @@ std::vector<std::pair<std::string, std::string>> splitBundle(std::string_view da
     return parts;
 }
 
+std::string writeBundle(std::string_view folder, std::string_view data) {
+    std::error_code ec;
+    fs::remove_all(scratchFolder() + "/" + std::string(folder), ec);
+    std::string scene;
+    bool first = true;
+    for (const auto& [name, text] : splitBundle(data)) {
+        fs::path rel = (fs::path("a/b") / name).lexically_normal();
+        bool inside = !name.empty() && name.size() < 200 && name.front() != '/' && name.back() != '/' &&
+                      name.find('\0') == std::string::npos && !rel.empty() && *rel.begin() != ".." &&
+                      rel != fs::path("a/b/scene.json");
+        if (first) rel = "a/b/scene.json";
+        if (!first && !inside) continue;
+        std::string p = writeScratch(std::string(folder) + "/" + rel.string(), text);
+        if (first) scene = p;
+        first = false;
+    }
+    return scene;
+}
+
 void requireOneLine(std::string_view message, const char* what) {
     if (message.find('\n') != std::string_view::npos || message.find('\r') != std::string_view::npos) {
         std::fprintf(stderr, "%s spans several lines: %.*s\n", what, static_cast<int>(message.size()), message.data());

@@ -28,6 +28,11 @@ std::string writeScratch(std::string_view name, std::string_view text);
 // Splits a bundle into (name, text) parts; the first is named "scene.json".
 std::vector<std::pair<std::string, std::string>> splitBundle(std::string_view data);
 
+// Writes a bundle's files under `folder` of the scratch folder (cleared first): the scene as
+// a/b/scene.json, the other files by their names (those that would leave the folder, or take the
+// scene's place, are skipped). Returns the scene file's full path.
+std::string writeBundle(std::string_view folder, std::string_view data);
+
 // Aborts (so the fuzzer keeps the input) when a message the player sees spans several lines.
 void requireOneLine(std::string_view message, const char* what);
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/GameSetup.hpp"
+#include "app/ScreenControls.hpp"
 #include "app/WindowRunner.hpp"
 #include "engine/core/LogText.hpp"
 #include "engine/core/Runtime.hpp"
@@ -78,19 +79,6 @@ SceneObject* objectOfField(engine::Scene& scene, const std::string& typeField, s
         return nullptr;
     }
     return target;
-}
-
-// The screen point (bottom-left origin) of an object: the centre of its collider, or its position.
-bool screenPointOf(SceneObject& o, const Camera& cam, Vec2& out, std::string& error) {
-    Vec3 world = o.transform().position();
-    if (auto* col = o.get<Collider>()) world = o.transform().transformPoint(col->center);
-    Vec3 s = cam.screenPointOf(world);
-    if (s.z <= 0) {
-        error = "\"" + o.path() + "\" is behind the camera \"" + cam.object().path() + "\"";
-        return false;
-    }
-    out = {s.x, s.y};
-    return true;
 }
 
 }  // namespace
@@ -193,7 +181,7 @@ bool InputPlayer::run(const InputCommand& c) {
                 if (!cam) return fail(c, "the scene has no main camera");
             }
             Vec2 p;
-            if (!screenPointOf(*target, *cam, p, err)) return fail(c, err);
+            if (!objectScreenPoint(*target, *cam, p, err)) return fail(c, err);
             return tapAt(p);
         }
         case InputKind::TapButton: {
@@ -284,7 +272,7 @@ bool openRunFiles(const RunnerOptions& options, RunFiles& files, std::string& er
 int runHeadless(const RunnerOptions& options) {
     auto failLine = [](const std::string& msg) {
         // Paths and values from the command line or files may hold line breaks: one line still.
-        std::fprintf(stderr, "swimrace: %s\n", engine::escapeLogLine(msg).c_str());
+        std::fprintf(stderr, "swimrace: %s\n", engine::readableLogLine(msg).c_str());
         return 2;
     };
     // Pictures need the drawing layer on an offscreen GL surface; without --screenshot nothing

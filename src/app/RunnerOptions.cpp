@@ -82,6 +82,7 @@ const std::array<OptionDesc, 16> kOptions{{
          // A frame longer than a second is never what a recording wants and breaks physics steps.
          if (dt > 1) return expectedGot("a number of seconds greater than 0 and at most 1", v);
          o.dt = dt;
+         o.fixedDt = true;
          return std::string();
      }},
     {"--input", true, "an input script file", [](std::string_view v, RunnerOptions& o) {
@@ -213,7 +214,8 @@ std::string usageText() {
            "  --headless          run without a window, stepping fixed frames\n"
            "  --scene N           scene to start, 0 to 1000 (default 0)\n"
            "  --frames N          stop after N frames (default: run until quit)\n"
-           "  --dt S              seconds per frame, above 0 and at most 1 (default 1/60)\n"
+           "  --dt S              seconds per frame, above 0 and at most 1 (default 1/60); in a\n"
+           "                      window every frame lasts S too (default: the real time)\n"
            "  --input FILE        replay the input script FILE\n"
            "  --store FILE        settings file (default: the user's data folder)\n"
            "  --platform NAME     android, iphone, desktop or editor (default desktop)\n"

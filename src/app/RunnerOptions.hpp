@@ -19,6 +19,7 @@ struct RunnerOptions {
     int scene = 0;               // build index of the first scene
     std::optional<long> frames;  // stop after this many frames; unset = run until quit
     double dt = 1.0 / 60;        // seconds per frame in headless mode
+    bool fixedDt = false;        // --dt given: window mode steps that duration too (replays)
     std::string input;           // input script to replay, empty = none
     std::string store;           // settings file, empty = the user's data folder
     std::string log;             // log file, empty = standard output

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/StdBridge.hpp"
+
 namespace swim::app::text {
 
 // A word as it appears in an error: quoted, control characters escaped so the message stays on
@@ -47,10 +49,7 @@ bool parseWhole(std::string_view s, T& out) {
 
 // The whole word as a finite number.
 inline bool parseReal(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && ptr == end && std::isfinite(out);
+    return stdx::parseFloat(s, out) && std::isfinite(out);
 }
 
 }  // namespace swim::app::text

@@ -11,12 +11,21 @@
 
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "app/ScreenControls.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/StateDump.hpp"
 #include "engine/device/SdlDevice.hpp"
 #include "engine/device/SdlInput.hpp"
+#include "engine/device/WebPage.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/core/Scene.hpp"
+#include "platform/Camera.hpp"
+#include "platform/SceneObject.hpp"
+#include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #endif
 
 namespace swim::app {
@@ -64,8 +73,11 @@ public:
 // Without a display SDL falls back to drivers that show nothing; window mode does not count them
 // unless asked for by name.
 constexpr const char* kHiddenDrivers[] = {"offscreen", "dummy", "evdev"};
-// Frames are paced to at most about 60 a second even where the swap does not wait.
+#ifndef __EMSCRIPTEN__
+// Frames are paced to at most about 60 a second even where the swap does not wait (the browser
+// paces them itself).
 constexpr double kShortestFrame = 1.0 / 60 - 0.002;
+#endif
 constexpr double kLongestFrame = 0.1;
 
 int failLine(const std::string& msg) {
@@ -78,27 +90,71 @@ int noDisplay(const std::string& why) {
                     "); run it under a desktop session, or with xvfb-run, or use --headless");
 }
 
+// One game in the window, a frame at a time: the desktop runs step() in a loop of its own, the
+// browser once per animation frame (its page owns the loop, so everything the frames use lives
+// here, on the heap).
+class WindowGame {
+public:
+    // Opens the window and starts the game; null with `status` set when the run ends before its
+    // first frame (the reason is on standard error).
+    static std::unique_ptr<WindowGame> start(const RunnerOptions& options, int& status);
+    ~WindowGame();
+    // One frame (in the browser with a fixed frame duration, as many as fit in a short slice of
+    // the animation frame); false once the run has ended.
+    bool step();
+    // Writes the dump and the picture asked for and closes everything; the exit status.
+    int finish();
+#ifdef __EMSCRIPTEN__
+    // The state dump and the live controls now, and where an object is seen (the browser's
+    // tests ask for them).
+    bool dumpNow(const std::string& dumpFile, const std::string& controlsFile);
+    bool screenPoint(const std::string& path, const std::string& via, const std::string& file);
+#endif
 
-}  // namespace
+private:
+    bool frame(double dt, bool draw = true);
 
-int runWindow(const RunnerOptions& options) {
+    RunnerOptions options_;
+    RunFiles files_;
+    std::unique_ptr<engine::sdl::Window> window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::Runtime> rt_;
+    engine::sdl::DeviceExtras* extras_ = nullptr;
+    std::unique_ptr<engine::sdl::InputMapper> mapper_;
+    std::unique_ptr<InputPlayer> player_;
+    std::string dumpError_;
+    int winW_ = 0, winH_ = 0, pixW_ = 0, pixH_ = 0;
+    std::vector<uint8_t> picture_;
+    int pictureW_ = 0, pictureH_ = 0;
+    Clock::time_point last_;
+    long frames_ = 0;
+    int status_ = 0;
+    bool ended_ = false;
+    bool firstShown_ = false;
+};
+
+std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int& status) {
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     bool driverNamed = namedDriver && *namedDriver;
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     // Asking SDL anyway would only get a line from the Wayland library and the offscreen driver.
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (!driverNamed && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+    if (!driverNamed && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        status = noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+        return nullptr;
+    }
 #endif
 
-    RunFiles files;
+    std::unique_ptr<WindowGame> g(new WindowGame());
+    g->options_ = options;
     std::string error;
-    if (!openRunFiles(options, files, error)) return failLine(error);
-    auto& commands = files.commands;
-    auto& sink = files.sink;
+    if (!openRunFiles(options, g->files_, error)) {
+        status = failLine(error);
+        return nullptr;
+    }
 
     // The window first: without a display nothing else is started. It shows once the first scene
     // is loaded.
@@ -106,106 +162,241 @@ int runWindow(const RunnerOptions& options) {
     ws.width = options.screenWidth;
     ws.height = options.screenHeight;
     ws.visible = false;
-    auto window = engine::sdl::Window::open(ws, error);
-    if (!window) {
-        SDL_Quit();
-        return noDisplay(error);
+    g->window_ = engine::sdl::Window::open(ws, error);
+    if (!g->window_) {
+        g.reset();
+        status = noDisplay(error);
+        return nullptr;
     }
-    std::string driver = window->videoDriver();
+    std::string driver = g->window_->videoDriver();
     if (!driverNamed &&
         std::find(std::begin(kHiddenDrivers), std::end(kHiddenDrivers), driver) != std::end(kHiddenDrivers)) {
-        window.reset();
-        SDL_Quit();
+        g.reset();
         std::string tried;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
             if (const char* v = std::getenv(name); v && *v)
                 tried += std::string(tried.empty() ? "" : ", ") + name + "=" + v;
-        return noDisplay("SDL reached none" + (tried.empty() ? std::string() : " at " + tried) +
-                         " and fell back to its " + driver + " driver");
+        status = noDisplay("SDL reached none" + (tried.empty() ? std::string() : " at " + tried) +
+                           " and fell back to its " + driver + " driver");
+        return nullptr;
     }
-    auto renderer = engine::Renderer::create(error);
-    if (!renderer) {
-        window.reset();
-        SDL_Quit();
-        return failLine("cannot draw in the window: " + error);
+    g->renderer_ = engine::Renderer::create(error);
+    if (!g->renderer_) {
+        g.reset();
+        status = failLine("cannot draw in the window: " + error);
+        return nullptr;
     }
-    int winW = 0, winH = 0, pixW = 0, pixH = 0;
-    window->windowSize(winW, winH);
-    window->drawableSize(pixW, pixH);
-    renderer->resize(pixW, pixH);
+    g->window_->windowSize(g->winW_, g->winH_);
+    g->window_->drawableSize(g->pixW_, g->pixH_);
+    g->renderer_->resize(g->pixW_, g->pixH_);
 
     RunnerOptions opts = options;
-    opts.screenWidth = pixW;
-    opts.screenHeight = pixH;
+    opts.screenWidth = g->pixW_;
+    opts.screenHeight = g->pixH_;
     if (opts.store.empty()) opts.store = engine::sdl::prefStorePath();
-    auto rt = startGame(opts, sink, error, /*soundDevice=*/true);
-    int status = 0;
-    if (!rt) {
+    g->rt_ = startGame(opts, g->files_.sink, error, /*soundDevice=*/true);
+    if (!g->rt_) {
+        g.reset();
         status = failLine(error);
-    } else {
-        rt->setDrawer(renderer.get());
-        auto& extras = rt->addService(std::make_unique<SdlDeviceLinks>()).extras;
-        engine::sdl::InputMapper mapper(options.platform != Platform::Editor);
-        mapper.setSizes(winW, winH, pixW, pixH);
-        mapper.setAccelerometer(extras.accelerometer());
-        InputPlayer player(std::move(commands), *rt, options.input);
-        std::string dumpError;
-        player.onDump = [&](const std::string& file) {
-            if (!writeDump(*rt, file, dumpError)) rt->writeLog("[error] " + dumpError);
-        };
-        window->show();
-
-        std::vector<uint8_t> picture;
-        int pictureW = 0, pictureH = 0;
-        Clock::time_point last = Clock::now();
-        for (long n = 0; !options.frames || n < *options.frames; ++n) {
-            Clock::time_point start = Clock::now();
-            double dt = n == 0 ? 1.0 / 60 : std::chrono::duration<double>(start - last).count();
-            dt = std::clamp(dt, 1e-4, kLongestFrame);
-            last = start;
-
-            auto& raw = rt->input().raw;
-            mapper.beginFrame(raw);
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) mapper.handle(e, raw);
-            if (mapper.quitRequested()) break;
-            if (mapper.takeResized()) {
-                window->windowSize(winW, winH);
-                window->drawableSize(pixW, pixH);
-                mapper.setSizes(winW, winH, pixW, pixH);
-                rt->setScreen(pixW, pixH);
-                renderer->resize(pixW, pixH);
-            }
-            if (!player.beforeFrame(dt)) {
-                status = failLine(player.error());
-                break;
-            }
-            if (player.quitRequested() || rt->quitRequested()) break;
-            rt->frame(dt);
-            if (!options.screenshot.empty()) picture = renderer->readPixels(pictureW, pictureH);
-            window->swap();
-            if (rt->quitRequested()) break;
-            std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kShortestFrame)));
-        }
-        if (!options.dump.empty() && !writeDump(*rt, options.dump, error)) status = failLine(error);
-        if (!options.screenshot.empty()) {
-            if (picture.empty())
-                status = failLine("--screenshot: no frame was drawn");
-            else if (!engine::sdl::writePng(options.screenshot, picture, pictureW, pictureH, error))
-                status = failLine(error);
-        }
-        rt.reset();
+        return nullptr;
     }
+    engine::Runtime& rt = *g->rt_;
+    rt.setDrawer(g->renderer_.get());
+#ifdef __EMSCRIPTEN__
+    engine::web::attachStore(&rt.store());
+#endif
+    g->extras_ = &rt.addService(std::make_unique<SdlDeviceLinks>()).extras;
+    g->mapper_ = std::make_unique<engine::sdl::InputMapper>(options.platform != Platform::Editor);
+    g->mapper_->setSizes(g->winW_, g->winH_, g->pixW_, g->pixH_);
+    g->mapper_->setAccelerometer(g->extras_->accelerometer());
+    g->player_ = std::make_unique<InputPlayer>(std::move(g->files_.commands), rt, options.input);
+    WindowGame* self = g.get();
+    g->player_->onDump = [self](const std::string& file) {
+        if (!writeDump(*self->rt_, file, self->dumpError_)) self->rt_->writeLog("[error] " + self->dumpError_);
+    };
+    g->window_->show();
+    g->last_ = Clock::now();
+    status = 0;
+    return g;
+}
+
+// One frame of `dt` seconds; false when the run ends with it (its status set).
+bool WindowGame::frame(double dt, bool draw) {
+    engine::Runtime& rt = *rt_;
+    auto& raw = rt.input().raw;
+    mapper_->beginFrame(raw);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) mapper_->handle(e, raw);
+    if (mapper_->quitRequested()) return false;
+    if (mapper_->takeResized()) {
+        window_->windowSize(winW_, winH_);
+        window_->drawableSize(pixW_, pixH_);
+        mapper_->setSizes(winW_, winH_, pixW_, pixH_);
+        rt.setScreen(pixW_, pixH_);
+        renderer_->resize(pixW_, pixH_);
+    }
+    if (!player_->beforeFrame(dt)) {
+        status_ = failLine(player_->error());
+        return false;
+    }
+    if (player_->quitRequested() || rt.quitRequested()) return false;
+    rt.setDrawer(draw ? renderer_.get() : nullptr);
+    rt.frame(dt);
+    if (draw && !options_.screenshot.empty()) picture_ = renderer_->readPixels(pictureW_, pictureH_);
+    ++frames_;
+    return !rt.quitRequested() && !(options_.frames && frames_ >= *options_.frames);
+}
+
+bool WindowGame::step() {
+    if (ended_) return false;
+    Clock::time_point start = Clock::now();
+    bool goOn = true;
+    if (options_.fixedDt) {
+#ifdef __EMSCRIPTEN__
+        // Replays in the browser: frames of the fixed duration, as many as fit in a few
+        // milliseconds of this animation frame, so a long replay does not take its real time.
+        // Only the last of them is drawn; the others run as headless frames do (the GUI pass
+        // runs, nothing is drawn), which changes nothing the game does.
+        constexpr double kSlice = 0.010;
+        while (goOn && std::chrono::duration<double>(Clock::now() - start).count() < kSlice)
+            goOn = frame(options_.dt, /*draw=*/false);
+        if (goOn) goOn = frame(options_.dt, /*draw=*/true);
+#else
+        goOn = frame(options_.dt);
+#endif
+    } else {
+        double dt = frames_ == 0 ? 1.0 / 60 : std::chrono::duration<double>(start - last_).count();
+        goOn = frame(std::clamp(dt, 1e-4, kLongestFrame));
+    }
+    last_ = start;
+    window_->swap();
+#ifdef __EMSCRIPTEN__
+    if (frames_ > 0 && !firstShown_) {
+        firstShown_ = true;
+        engine::web::firstFrameDrawn();
+    }
+#endif
+    if (!goOn) ended_ = true;
+    return goOn;
+}
+
+int WindowGame::finish() {
+    std::string error;
+    int status = status_;
+    if (!options_.dump.empty() && !writeDump(*rt_, options_.dump, error)) status = failLine(error);
+    if (!options_.screenshot.empty()) {
+        if (picture_.empty())
+            status = failLine("--screenshot: no frame was drawn");
+        else if (!engine::sdl::writePng(options_.screenshot, picture_, pictureW_, pictureH_, error))
+            status = failLine(error);
+    }
+    return status;
+}
+
+#ifdef __EMSCRIPTEN__
+bool WindowGame::dumpNow(const std::string& dumpFile, const std::string& controlsFile) {
+    std::string error;
+    if (!writeDump(*rt_, dumpFile, error)) {
+        rt_->writeLog("[error] " + error);
+        return false;
+    }
+    std::ofstream out(controlsFile, std::ios::binary | std::ios::trunc);
+    out << liveControlsJson(*rt_) << '\n';
+    return static_cast<bool>(out);
+}
+
+bool WindowGame::screenPoint(const std::string& path, const std::string& via, const std::string& file) {
+    nlohmann::json answer;
+    engine::Scene* scene = rt_->scene();
+    SceneObject* target = scene ? scene->find(path) : nullptr;
+    SceneObject* camObj = scene && !via.empty() ? scene->find(via) : nullptr;
+    Camera* cam = via.empty() ? Camera::main() : camObj ? camObj->get<Camera>() : nullptr;
+    Vec2 p;
+    std::string error;
+    if (!target)
+        answer["error"] = "no object at \"" + path + "\"";
+    else if (!cam)
+        answer["error"] = "no camera at \"" + via + "\"";
+    else if (!objectScreenPoint(*target, *cam, p, error))
+        answer["error"] = error;
+    else
+        answer = {{"x", p.x}, {"y", p.y}};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << answer.dump() << '\n';
+    return static_cast<bool>(out) && !answer.contains("error");
+}
+
+#endif
+
+WindowGame::~WindowGame() {
+#ifdef __EMSCRIPTEN__
+    engine::web::attachStore(nullptr);
+#endif
+    player_.reset();
+    rt_.reset();
     // The scene's sound sources are gone with the runtime; now the sound device can close, then
     // the GL objects while their context is current, then the window.
     engine::audio::reset();
-    renderer.reset();
-    window.reset();
+    renderer_.reset();
+    window_.reset();
     SDL_Quit();
-    files.flush();
+    files_.flush();
     std::fflush(stdout);
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's animation frames drive the game; the game that runs lives here.
+std::unique_ptr<WindowGame> g_browserGame;
+
+}  // namespace
+
+// Called by the page's tests: the state dump now, in /tmp/now.json, and the controls a player
+// can press now, in /tmp/controls.json.
+extern "C" EMSCRIPTEN_KEEPALIVE int swim_web_dump() {
+    if (!g_browserGame) return 0;
+    return g_browserGame->dumpNow("/tmp/now.json", "/tmp/controls.json") ? 1 : 0;
+}
+
+// Called by the page's tests: where a player sees the object at `path` through the camera of
+// the object at `via` (or the main camera), as the input script's tap-object finds it, written
+// to /tmp/point.json as {"x", "y"} in screen pixels with a bottom-left origin, or {"error"}.
+extern "C" EMSCRIPTEN_KEEPALIVE int swim_web_screen_point(const char* path, const char* via) {
+    if (!g_browserGame) return 0;
+    return g_browserGame->screenPoint(path, via, "/tmp/point.json") ? 1 : 0;
+}
+
+namespace {
+
+void browserFrame() {
+    if (g_browserGame->step()) return;
+    emscripten_cancel_main_loop();
+    int status = g_browserGame->finish();
+    g_browserGame.reset();
+    engine::web::gameEnded(status);
+}
+#endif
+
+}  // namespace
+
+int runWindow(const RunnerOptions& options) {
+    int status = 0;
+    auto game = WindowGame::start(options, status);
+    if (!game) return status;
+#ifdef __EMSCRIPTEN__
+    // The page's loop takes over; main returns and the runtime stays alive.
+    g_browserGame = std::move(game);
+    emscripten_set_main_loop(browserFrame, 0, false);
+    return 0;
+#else
+    for (;;) {
+        Clock::time_point start = Clock::now();
+        if (!game->step()) break;
+        std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kShortestFrame)));
+    }
+    status = game->finish();
     return status;
+#endif
 }
 
 struct HeadlessPicture::Impl {

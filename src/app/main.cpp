@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/DumpPrint.hpp"
+#include "app/HandOver.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "app/RunnerOptions.hpp"
 #include "app/Version.hpp"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
         std::fputs(swim::app::usageText().c_str(), stdout);
         return 0;
     }
+#ifdef SWIM_HAND_OVER_TO
+    // This program is built without the window, drawing and sound layers (a headless run starts
+    // faster without them); the whole game, built beside it, takes what needs them.
+    if (parsed.options.printDump.empty() && swim::app::needsWindowLayers(parsed.options))
+        return swim::app::handOver(SWIM_HAND_OVER_TO, argv);
+#endif
     if (parsed.options.version) {
         std::fputs(swim::app::versionText().c_str(), stdout);
         return 0;

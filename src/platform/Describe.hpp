@@ -11,6 +11,7 @@
 //       c.staticField("isGamePaused", &isGamePaused, false);
 //   }
 //   SWIM_COMPONENT(TimeController);
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,31 @@ struct StaticInfo {
     std::function<bool(const StaticValue&)> write;
 };
 
+// What a component finds wrong with its own fields once its scene file is loaded (every
+// reference resolved): each problem names the field (or none, for the component as a whole), and
+// the loader reports it like any other load error and refuses the scene. Classes check here what
+// their hooks would otherwise trip over in every frame: lists too short or with holes, objects
+// without the part the script needs, numbers the script divides by.
+class LoadCheck {
+public:
+    struct Problem {
+        std::string field;  // "wheels[2]", say; empty for the component as a whole
+        std::string what;
+    };
+    void fail(std::string field, std::string what) { problems_.push_back({std::move(field), std::move(what)}); }
+    // A number a script divides by, or scales a range with: it must be above 0.
+    void positive(const std::string& field, float value) {
+        if (value > 0) return;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        fail(field, std::string(text) + " must be greater than 0");
+    }
+    const std::vector<Problem>& problems() const { return problems_; }
+
+private:
+    std::vector<Problem> problems_;
+};
+
 // An operation of the class itself, not of one of its components.
 struct ClassOperationInfo {
     std::string name;
@@ -83,6 +109,8 @@ struct ClassInfo {
     std::vector<StaticInfo> statics;
     std::vector<ClassOperationInfo> classOperations;
     bool hasUpdate = true, hasAfterFrame = true, hasGui = true, hasPhysicsStep = true;
+    // Checks a loaded component's fields (see LoadCheck); empty when the class has none.
+    std::function<void(const Component&, LoadCheck&)> loadCheck;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -206,6 +234,12 @@ public:
                                      }
                                      return false;
                                  }});
+        return *this;
+    }
+
+    // What the class checks of a component once its scene is loaded (see LoadCheck).
+    ClassBuilder& loadCheck(void (T::*fn)(LoadCheck&) const) {
+        info_.loadCheck = [fn](const Component& c, LoadCheck& check) { (static_cast<const T&>(c).*fn)(check); };
         return *this;
     }
 

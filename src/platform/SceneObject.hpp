@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: a name, a tag, an active flag (inherited by children), a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ public:
     Vec3 angles() const { return rotation().angles(); }
     void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
     Mat4 localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().inverse(); }
+    Mat4 worldToLocal() const;
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
@@ -65,10 +66,22 @@ public:
 private:
     friend class SceneObject;
     void changed();
+    // The world pose of this object and of everything below it is to be worked out again.
+    void invalidate();
+    const Mat4& toWorld() const;
     SceneObject& owner_;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
+    // The world pose, kept from the last time it was asked for until this object or a parent
+    // moves (or the object changes parent). Each part is worked out, when asked for, exactly as
+    // from the local poses up the parents; a part that is out of date here is out of date in
+    // every child too.
+    enum Kept : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
+    mutable uint8_t kept_ = 0;
+    mutable Mat4 toWorld_, toLocal_;
+    mutable Quat worldRotation_{};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 class SceneObject {

@@ -9,7 +9,7 @@
 // Starting one (Component::startSequence) runs its first step at once, up to its first wait.
 // wait(s) with s > 0 resumes on the first frame whose scaled time is at or past the moment of the
 // wait plus s, so a time scale of 0 holds it; wait(0) resumes on the next frame.
-#include <coroutine>
+#include "platform/StdBridge.hpp"
 #include <exception>
 
 namespace swim {
@@ -22,13 +22,13 @@ public:
         bool byFrame = false;
         std::exception_ptr error;
 
-        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence{stdx::coroutine_handle<promise_type>::from_promise(*this)}; }
+        stdx::suspend_never initial_suspend() noexcept { return {}; }
+        stdx::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = stdx::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}

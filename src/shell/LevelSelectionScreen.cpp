@@ -18,12 +18,14 @@ SWIM_COMPONENT(LevelSelection);
 SWIM_COMPONENT(LevelSelectionTwin);
 
 // The unlock counter: a fresh install opens level 1, and finishing the last level (which stores
-// 16) still shows the fifteen levels there are.
+// 16) still shows the fifteen levels there are. A counter below 1 (a damaged or hand-edited
+// store) would lock level 1 too, with no way back from inside the game, and one above 16 (the
+// driving levels store up to 19) shows the same fifteen: the counter kept is always 1..15.
 void LevelSelectionScreen::created() {
     int stored = store::getInt("LevelOpen", 0);
     log(std::to_string(stored));
-    if (stored == 0) store::setInt("LevelOpen", 1);
-    if (store::getInt("LevelOpen", 0) == 16) store::setInt("LevelOpen", 15);
+    if (stored < 1) store::setInt("LevelOpen", 1);
+    if (store::getInt("LevelOpen", 0) > kLevelCount) store::setInt("LevelOpen", kLevelCount);
     levelOpen = store::getInt("LevelOpen", 0);
 }
 

@@ -47,6 +47,7 @@ public:
     void button14() { chooseLevel(14); }
     void backbuttton();
 
+    static constexpr int kLevelCount = 15;  // the level buttons there are
     static constexpr const char* kExitDialogPlugin = "org.swimrace.plugins.ExitDialog";
 
 protected:

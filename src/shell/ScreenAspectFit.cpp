@@ -15,8 +15,21 @@ void ScreenAspectFit::describe(ClassBuilder<ScreenAspectFit>& c) {
     c.field("isBackground", &ScreenAspectFit::isBackground);
     c.field("maintainAspectRation", &ScreenAspectFit::maintainAspectRation);
     c.operation("ResizeSpriteToScreen", &ScreenAspectFit::ResizeSpriteToScreen);
+    c.loadCheck(&ScreenAspectFit::checkLoaded);
 }
 SWIM_COMPONENT(ScreenAspectFit);
+
+// A layout is stretched by the screen's width over DefaultScreenWidth, a background by the view
+// over its sprite's size: a 0 there would put infinities into the object's place or scale.
+void ScreenAspectFit::checkLoaded(LoadCheck& check) const {
+    if (!isBackground) {
+        check.positive("DefaultScreenWidth", static_cast<float>(DefaultScreenWidth));
+    } else if (auto* sprite = object().get<SpriteRenderer>()) {
+        if (!(sprite->size.x > 0 && sprite->size.y > 0))
+            check.fail("isBackground", "the SpriteRenderer on \"" + object().path() +
+                                           "\" has no size to scale to the screen");
+    }
+}
 
 void ScreenAspectFit::start() {
     usedCamera = camera ? camera.get() : Camera::main();

@@ -15,6 +15,8 @@ public:
     bool maintainAspectRation = false;
 
     static void describe(swim::ClassBuilder<ScreenAspectFit>& c);
+    // At load: the sizes its start-up divides by.
+    void checkLoaded(swim::LoadCheck& check) const;
     void start() override;
     void ResizeSpriteToScreen();
 

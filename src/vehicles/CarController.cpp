@@ -2,6 +2,7 @@
 
 #include "platform/Device.hpp"
 #include "platform/Input.hpp"
+#include "platform/LoadChecks.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Store.hpp"
@@ -65,8 +66,29 @@ void CarController::describe(ClassBuilder<CarController>& c) {
     c.staticField("apply_gas", &apply_gas, false);
     c.staticField("apply_brakes", &apply_brakes, false);
     c.staticField("touchDown", &touchDown, false);
+    c.loadCheck(&CarController::checkLoaded);
 }
 SWIM_COMPONENT(CarController);
+
+// Everything here is used in every driving frame: a hole would end each frame with an error.
+void CarController::checkLoaded(LoadCheck& check) const {
+    namespace lc = load_checks;
+    if (!object().get<RigidBody>()) check.fail("", "the car's object \"" + object().path() + "\" has no RigidBody");
+    const size_t wheelCount = isGameHasMoreTires ? 6 : 4;
+    const char* wheelsWhy = isGameHasMoreTires ? "front, rear and the two extra wheels" : "two front, two rear";
+    lc::objects(check, "wheels", wheels, wheelCount, wheelsWhy);
+    lc::eachHas<CarWheel>(check, "wheels", wheels, "CarWheel");
+    lc::objects(check, "frdisks", frdisks, 0);
+    lc::objects(check, "tyre", tyre, isGameHasMoreTires ? 6 : 0, "isGameHasMoreTires spins tyres 4 and 5");
+    lc::objects(check, "wheelModels", wheelModels, 0);
+    lc::wheelModels(check, wheelModels, object(), wheels);
+    lc::object(check, "GasPad", GasPad);
+    lc::object(check, "BreakPad", BreakPad);
+    lc::object(check, "GearPad", GearPad);
+    if (!hcamera.get()) check.fail("hcamera", "is empty; the pads are placed and pressed through it");
+    // The steering wheel divides its turn by it (start-up sets it again from the stored "steer").
+    check.positive("divider", divider);
+}
 
 namespace {
 

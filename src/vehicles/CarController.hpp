@@ -64,6 +64,8 @@ public:
     static constexpr float kEngineDelay = 2.0f;
 
     static void describe(swim::ClassBuilder<CarController>& c);
+    // At load: the body, the wheels, the models and the pads the driving frame uses.
+    void checkLoaded(swim::LoadCheck& check) const;
     void start() override;
     void update() override;
     // Shown again (the helicopter level's DRIVE, say): the engine hums again, unless a script

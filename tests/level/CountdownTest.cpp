@@ -210,7 +210,7 @@ TEST(LevelCountdown, TooFewControlImagesEndEachZeroStepAtTheMissingOne) {
     EXPECT_FALSE(g.carOn("Car1")) << "the cars come after the images";
     g.toSecond(5);
     EXPECT_TRUE(g.shown("HUD/Panel")) << "the panel's timer starts after the images too";
-    EXPECT_GE(g.game.countLog("[error] CarRaceCountdown on \"Race\", update"), 60) << "tried again every frame";
+    EXPECT_GE(g.game.errorTimes("[error] CarRaceCountdown on \"Race\", update"), 60) << "tried again every frame";
 }
 
 }  // namespace

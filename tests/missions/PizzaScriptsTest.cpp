@@ -25,6 +25,7 @@
 #include "platform/Store.hpp"
 #include "platform/Time.hpp"
 #include "platform/Ui.hpp"
+#include "support/StandInCar.hpp"
 #include "support/TestGame.hpp"
 
 namespace {
@@ -61,6 +62,7 @@ bool shown(const TestGame& g, const char* path) {
 // The counter with its menu board in front of the camera: three pizzas, the checkout sign and a
 // plain board; the delivery car, its camera rig and the overlay wait hidden.
 std::string counterScene(const std::string& balanceField = R"("cbalance": "Balance",)") {
+    const swim::test_support::StandInCar car = swim::test_support::standInCar("PlayerCar", R"(, "enabled": false)");
     return scene(R"(
   {"name": "Balance", "components": [{"type": "TextLabel", "text": "from the scene"}]},
   {"name": "Counter", "components": [{"type": "PizzaOrderCounter", "cam": "Main Camera", )" +
@@ -77,8 +79,9 @@ std::string counterScene(const std::string& balanceField = R"("cbalance": "Balan
   {"name": "SedanCamera", "active": false}, {"name": "Overlay", "active": false},
   {"name": "PlayerCar", "active": false, "position": [0, -60, 40],
    "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "mass": 1000, "isKinematic": true, "useGravity": false},
-                  {"type": "CarController", "enabled": false}, {"type": "SteeringWheel", "enabled": false},
-                  {"type": "CarCollisionRules", "enabled": false}]},
+                  )" + car.components + R"(, {"type": "SteeringWheel", "enabled": false},
+                  {"type": "CarCollisionRules", "enabled": false}],
+   "children": [)" + car.children + R"(]},
   {"name": "Controls", "active": false},
   {"name": "WrongItem"})");
 }
@@ -213,6 +216,8 @@ TEST(PizzaCounter, RankokHandsThePlayersCarOverAfterOneAndAHalfSeconds) {
     for (const char* type : {"CarController", "SteeringWheel", "CarCollisionRules"})
         EXPECT_TRUE(car->getByTypeName(type)->enabled()) << type;
     EXPECT_TRUE(shown(g, "Controls"));
+    g.frames(10);
+    EXPECT_FALSE(g.logContains("[error]")) << "the car handed over drives\n" << g.logText();
 }
 
 TEST(PizzaCounter, WrongselectHidesTheNoticeASecondLater) {
@@ -346,8 +351,8 @@ struct DeliveryCase {
 };
 
 const DeliveryCase kDeliveries[] = {
-    {"parking by car succeeds 3 s after", 6, DeliveryCharacter::kParkedDelay, false},
-    {"the walking hand-over succeeds 10.2 s after", 9, DeliveryCharacter::kHandOverDelay, true},
+    {"parking by car succeeds 3 s after", 6, 3.0, false},
+    {"the walking hand-over succeeds 10.2 s after", 9, 10.2, true},
 };
 
 TEST(DeliveryCharacter, EachDeliveryOpensOneSuccessDialogAfterItsDelay) {

@@ -135,7 +135,7 @@ TEST(WalkerClips, AMissingCharacterIsOneErrorLineAPushNotACrash) {
     game.frames(1);
     game.find("Controls/Stick")->require<VirtualJoystick>().force({0, 1});
     game.frames(3);
-    EXPECT_EQ(game.countLog("[error]"), 3) << game.logText();
+    EXPECT_EQ(game.errorTimes("[error]"), 3) << game.logText();
     EXPECT_TRUE(game.logContains("move handler: empty reference")) << game.logText();
     EXPECT_EQ(game.countLog("level failed"), 3) << "what comes before the character still happens";
     EXPECT_EQ(game.find("Walker")->require<swim::Animation>().playing, "idle");

@@ -17,6 +17,7 @@
 
 #ifdef SWIM_WINDOW
 #include "support/Picture.hpp"
+#include "support/WindowTools.hpp"
 #endif
 
 #ifndef SWIM_SOURCE_DIR
@@ -187,15 +188,10 @@ TEST_F(Scenario, APictureOfTheHelpPanelOverAPausedRace) {
     for (const Picture* p : {&open, &closed}) EXPECT_GT(p->count(680, 15, 710, 48, white), 400);
 }
 
-bool onPath(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
 // In a real window under Xvfb: the H key of the keyboard opens the level selection's help, a
 // mouse click on the "?" button closes it.
 TEST_F(Scenario, UnderXvfbTheHKeyOpensTheHelpAndTheButtonClosesIt) {
-    if (!onPath("xvfb-run") || !onPath("xdotool") || !onPath("import")) GTEST_SKIP() << "needs xvfb-run, xdotool, import";
+    SWIM_NEEDS_TOOLS("xvfb-run", "xdotool", "import");
     const fs::path open = dir_ / "open.png", closed = dir_ / "closed.png", dump = dir_ / "window.json",
                    log = dir_ / "window.log";
     const std::string script = "unset SDL_VIDEODRIVER\n"

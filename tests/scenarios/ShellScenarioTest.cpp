@@ -1,6 +1,8 @@
 // The main menu and the level selection played by the real program, headless: the menu's 3D
 // buttons and exit confirmation, the store links and feedback mail, the unlock counter and the
 // level buttons, the click sound and the back key.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "support/GameRun.hpp"
@@ -188,8 +190,11 @@ TEST_P(Selection, UnlocksAsManyButtonsAsTheCounterSays) {
 }
 INSTANTIATE_TEST_SUITE_P(Counter, Selection,
                          ::testing::Values(UnlockCase{"absent", std::nullopt, 1}, UnlockCase{"zero", 0, 1},
-                                           UnlockCase{"seven", 7, 7}, UnlockCase{"fifteen", 15, 15},
-                                           UnlockCase{"sixteen", 16, 15}),
+                                           UnlockCase{"minus_one", -1, 1}, UnlockCase{"lowest", INT_MIN, 1},
+                                           UnlockCase{"one", 1, 1}, UnlockCase{"seven", 7, 7},
+                                           UnlockCase{"fifteen", 15, 15}, UnlockCase{"sixteen", 16, 15},
+                                           UnlockCase{"after_the_helicopter", 19, 15},
+                                           UnlockCase{"highest", INT_MAX, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, AnUnlockedLevelLoadsItsSceneAndALockedOneNothing) {

@@ -76,6 +76,21 @@ TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
     EXPECT_FLOAT_EQ(game.find("NoSprite")->transform().localScale().x, 7.0f);  // no sprite: untouched
 }
 
+// What the stretch divides by must be above 0, or the object would be placed or scaled by
+// infinity: such a scene is refused at load.
+TEST(AspectFit, SizesOfZeroAreRefusedAtLoad) {
+    const std::pair<const char*, const char*> rows[] = {
+        {R"({"type": "ScreenAspectFit", "DefaultScreenWidth": 0})", "field DefaultScreenWidth: 0 must be greater than 0"},
+        {R"({"type": "SpriteRenderer", "size": [4, 0]}, {"type": "ScreenAspectFit", "isBackground": true})",
+         R"(field isBackground: the SpriteRenderer on "Pad" has no size to scale to the screen)"},
+    };
+    for (const auto& [components, expected] : rows) {
+        TestGame game({{0, std::string(R"({"objects": [{"name": "Pad", "components": [)") + components + "]}]}"}});
+        EXPECT_FALSE(game.load(0)) << components;
+        EXPECT_TRUE(game.logContains(std::string("object \"Pad\", component ScreenAspectFit, ") + expected)) << game.logText();
+    }
+}
+
 TEST(HitChecker, TrueOnlyForTheObjectWhoseColliderIsHit) {
     // The camera looks along +z at a button; the button's child has its own collider in front.
     const char* scene = R"({"objects": [

@@ -155,6 +155,27 @@ int TestGame::countLog(std::string_view text) const {
     return n;
 }
 
+int errorTimesIn(const std::vector<std::string>& log, std::string_view text) {
+    const std::string_view summary = "[error] the same error ";
+    int n = 0;
+    for (const auto& l : log) {
+        if (l.compare(0, summary.size(), summary) == 0) {
+            size_t from = l.find(" s: ");
+            if (from == std::string::npos) continue;
+            std::string message = "[error] " + l.substr(from + 4);
+            if (message.find(text) != std::string::npos) n += std::stoi(l.substr(summary.size()));
+        } else if (l.find(text) != std::string::npos) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+int TestGame::errorTimes(std::string_view text) {
+    rt_->summariseRepeatedErrors(true);
+    return errorTimesIn(log_, text);
+}
+
 std::vector<std::string> TestGame::logLines(std::string_view text) const {
     std::vector<std::string> out;
     for (const auto& l : log_)

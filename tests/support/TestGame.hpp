@@ -38,6 +38,10 @@ struct FileText {
     FileText(const nlohmann::json& j) : text(j.dump(1)) {}
 };
 
+// How many times a hook error containing the text came, in a log whose repeats the runtime
+// counted (its summaries written; see Runtime::summariseRepeatedErrors).
+int errorTimesIn(const std::vector<std::string>& log, std::string_view text);
+
 class TestGame {
 public:
     struct Options {
@@ -91,6 +95,9 @@ public:
     const std::vector<std::string>& log() const { return log_; }
     bool logContains(std::string_view text) const { return countLog(text) > 0; }
     int countLog(std::string_view text) const;
+    // How many times a hook error containing the text came: the runtime writes an error once
+    // and counts its repeats, so this writes the counts now and adds them up.
+    int errorTimes(std::string_view text);
     // Lines containing the text, and the index of the first such line at or after `from` (-1 if
     // none); for checking the order of events.
     std::vector<std::string> logLines(std::string_view text) const;

@@ -13,6 +13,7 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Ui.hpp"
+#include "support/StandInCar.hpp"
 #include "vehicles/CarScene.hpp"
 
 namespace {
@@ -381,6 +382,86 @@ TEST(VehiclesCarController, WheelModelsStayUnderTheCarInFramesBetweenSteps) {
         worst = std::max({worst, std::fabs(model.x - wheel.x), std::fabs(model.z - wheel.z)});
     }
     EXPECT_LT(worst, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+// A car whose lists or pads have holes, or whose wheel models would move what their own place is
+// worked out from, is refused at load with one line naming file, object, component and field; it
+// would otherwise end every driving frame with an error, or fly off and turn into NaN.
+struct BadCar {
+    const char* what;
+    const char* prefabFrom;  // text of the car prefab replaced by prefabTo (or none)
+    const char* prefabTo;
+    const char* override;    // CarController fields set by the scene's override (or none)
+    std::vector<const char*> expected;
+};
+
+TEST(VehiclesCarController, ACarWithHolesOrModelsThatCarryItsBodyIsRefusedAtLoad) {
+    const char* firstModel = R"("wheelModels": [
+       "Car/Models/FLHub")";
+    const std::vector<BadCar> cases = {
+        {"the rig as a model", firstModel, R"("wheelModels": [".")", nullptr,
+         {R"(car.json: object "CarRig/Car", component CarController, field wheelModels[0]: "CarRig" is the car's body "CarRig/Car" or above it)"}},
+        {"the body as a model", firstModel, R"("wheelModels": ["Car")", nullptr,
+         {R"(field wheelModels[0]: "CarRig/Car" is the car's body "CarRig/Car" or above it)"}},
+        {"a wheel as a model", nullptr, nullptr, R"("wheelModels": ["CarRig/Car/Wheels/FR"])",
+         {R"(field wheelModels[0]: "CarRig/Car/Wheels/FR" carries the wheel "CarRig/Car/Wheels/FR")"}},
+        {"the wheels' folder as a model", nullptr, nullptr, R"("wheelModels": ["CarRig/Car/Models/FLHub", "CarRig/Car/Wheels"])",
+         {R"(field wheelModels[1]: "CarRig/Car/Wheels" carries the wheel "CarRig/Car/Wheels/FL")"}},
+        {"no wheels", nullptr, nullptr, R"("wheels": [])",
+         {"field wheels: has 0 element(s), needs at least 4", "(with the overrides of "}},
+        {"one wheel", nullptr, nullptr, R"("wheels": ["CarRig/Car/Wheels/FL"])", {"field wheels: has 1 element(s), needs at least 4"}},
+        {"a null wheel", nullptr, nullptr,
+         R"("wheels": ["CarRig/Car/Wheels/FL", null, "CarRig/Car/Wheels/RL", "CarRig/Car/Wheels/RR"])",
+         {"field wheels[1]: is empty"}},
+        {"a wheel object without a wheel", nullptr, nullptr,
+         R"("wheels": ["CarRig/Car/Wheels/FL", "CarRig/Car/Models/FRHub", "CarRig/Car/Wheels/RL", "CarRig/Car/Wheels/RR"])",
+         {R"(field wheels[1]: "CarRig/Car/Models/FRHub" has no CarWheel)"}},
+        {"a null tyre", nullptr, nullptr, R"("tyre": ["CarRig/Car/Models/FLHub/FLSpin", null])", {"field tyre[1]: is empty"}},
+        {"a null disk", nullptr, nullptr, R"("frdisks": [null, "CarRig/Car/Models/FRHub"])", {"field frdisks[0]: is empty"}},
+        {"a null model", nullptr, nullptr, R"("wheelModels": ["CarRig/Car/Models/FLHub", null])", {"field wheelModels[1]: is empty"}},
+        {"a null pad", nullptr, nullptr, R"("GasPad": null)", {"field GasPad: is empty"}},
+        {"no HUD camera", nullptr, nullptr, R"("hcamera": null)", {"field hcamera: is empty"}},
+        {"a steering divider of 0", nullptr, nullptr, R"("divider": 0)", {"field divider: 0 must be greater than 0"}},
+        {"six tyres asked of four", nullptr, nullptr, R"("isGameHasMoreTires": true)",
+         {"field wheels: has 4 element(s), needs at least 6", "field tyre: has 4 element(s), needs at least 6"}},
+    };
+    for (const BadCar& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string prefab = car_test::assetText("prefabs/car.json");
+        if (c.prefabFrom) {
+            size_t at = prefab.find(c.prefabFrom);
+            ASSERT_NE(at, std::string::npos);
+            prefab.replace(at, std::string(c.prefabFrom).size(), c.prefabTo);
+        }
+        std::string scene = car_test::carScene();
+        if (c.override) {
+            const std::string instance = R"("name": "CarRig",)";
+            const size_t at = scene.find(instance);
+            ASSERT_NE(at, std::string::npos);
+            scene.replace(at, instance.size(),
+                          R"("name": "CarRig", "overrides": [{"path": "Car", "components": {"CarController": {)" +
+                              std::string(c.override) + "}}}],");
+        }
+        swim::test_support::TestGame::Options o;
+        o.files.emplace("prefabs/car.json", prefab);
+        swim::test_support::TestGame game({{0, scene}}, o);
+        EXPECT_FALSE(game.load(0)) << game.logText();
+        for (const char* e : c.expected) EXPECT_TRUE(game.logContains(e)) << e << "\n" << game.logText();
+        EXPECT_TRUE(game.logContains("refused")) << game.logText();
+    }
+}
+
+TEST(VehiclesCarController, ACarWithoutABodyIsRefusedAtLoad) {
+    const auto car = swim::test_support::standInCar("Bare");
+    swim::test_support::TestGame game({{0, R"({"objects": [{"name": "Bare", "components": [)" + car.components +
+                                                R"(], "children": [)" + car.children + "]}]}"}});
+    EXPECT_FALSE(game.load(0)) << game.logText();
+    EXPECT_TRUE(game.logContains(R"(object "Bare", component CarController: the car's object "Bare" has no RigidBody)"))
+        << game.logText();
 }
 
 }  // namespace

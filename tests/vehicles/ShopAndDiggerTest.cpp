@@ -17,6 +17,7 @@
 #include "platform/Scenes.hpp"
 #include "platform/Store.hpp"
 #include "platform/Ui.hpp"
+#include "support/StandInCar.hpp"
 #include "support/TestGame.hpp"
 #include "vehicles/CarController.hpp"
 #include "vehicles/SteeringWheel.hpp"
@@ -443,9 +444,13 @@ TEST(VehiclesExcavator, TheDecorativePartTurnsEighteenDegreesASecond) {
 // ChangeCar with two excavator variants that carry car controls (their objects hidden, so their
 // controls never start) and one that carries none.
 TEST(VehiclesHandOver, ChangeCarKeepsTheChosenVariantAndMakesTheDumperACar) {
-    const std::string variants = R"(,
-  {"name": "VariantA", "active": false, "components": [{"type": "CarController"}, {"type": "SteeringWheel"}]},
-  {"name": "VariantB", "active": false, "components": [{"type": "CarController"}, {"type": "SteeringWheel"}]})";
+    using swim::test_support::standInCar;
+    const auto variant = [](const std::string& name) {
+        const swim::test_support::StandInCar car = standInCar(name);
+        return R"(, {"name": ")" + name + R"(", "active": false, "components": [{"type": "RigidBody"}, )" +
+               car.components + R"(, {"type": "SteeringWheel"}], "children": [)" + car.children + "]}";
+    };
+    const std::string variants = variant("VariantA") + variant("VariantB");
     struct Row {
         const char* what;
         int choice;  // -1: never stored
@@ -496,8 +501,9 @@ TEST(VehiclesHandOver, ApplyBreaksTellsTheExcavatorAndThenTheDumper) {
     TestGame::Options o;
     o.files.emplace("prefabs/dumper.json", assetText("prefabs/dumper.json"));
     std::string scene = digScene("", "5.0");
-    scene.insert(scene.rfind(']'),
-                 R"(, {"name": "Digger", "active": false, "components": [{"type": "CarController"}]})");
+    const swim::test_support::StandInCar diggerCar = swim::test_support::standInCar("Digger");
+    scene.insert(scene.rfind(']'), R"(, {"name": "Digger", "active": false, "components": [{"type": "RigidBody"}, )" +
+                                       diggerCar.components + R"(], "children": [)" + diggerCar.children + "]}");
     const std::string from = R"("excavator1": "Excavator", "dumper")";
     scene.replace(scene.find(from), from.size(), R"("excavator1": "Digger", "dumper")");
     TestGame game({{14, scene}}, o);

@@ -22,6 +22,7 @@
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "support/Picture.hpp"
+#include "support/WindowTools.hpp"
 
 namespace swim {
 namespace {
@@ -70,11 +71,6 @@ protected:
 };
 
 using test_support::Picture;
-
-bool onPath(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 // Where the level's pause button is on an 800 x 480 screen, top-left origin: its collider's centre
 // through the camera the level timer casts presses through (the swimming levels' HUD camera).
@@ -153,7 +149,7 @@ TEST_F(WindowProgram, WindowModeReplaysAnInputScriptInRealTime) {
 }
 
 TEST_F(WindowProgram, AClickOnThePauseButtonUnderXvfbPausesTheGame) {
-    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    SWIM_NEEDS_TOOLS("xvfb-run", "xdotool");
     int x = 0, y = 0;
     ASSERT_TRUE(pauseButtonOnScreen(file("probe-store.txt"), x, y));
     EXPECT_NEAR(x, 741, 3);
@@ -175,7 +171,7 @@ TEST_F(WindowProgram, AClickOnThePauseButtonUnderXvfbPausesTheGame) {
 }
 
 TEST_F(WindowProgram, ThePhonesBackKeyUnderXvfbLeavesTheLevel) {
-    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    SWIM_NEEDS_TOOLS("xvfb-run", "xdotool");
     std::ofstream(file("back.sh")) << "unset SDL_VIDEODRIVER\n"
                                    << childEnv(true) << game() << "--scene 3 --platform android --ads none --frames 240"
                                    << " --log '" << file("log.txt") << "' &\n"
@@ -193,7 +189,7 @@ TEST_F(WindowProgram, ThePhonesBackKeyUnderXvfbLeavesTheLevel) {
 // A new player in the window: the menu's play button, the level selection with level 1 open and
 // the other fourteen locked (read from a picture of the window), then level 1 itself.
 TEST_F(WindowProgram, UnderXvfbPlayShowsOneOpenLevelAndItsButtonLoadsTheLevel) {
-    if (!onPath("xvfb-run") || !onPath("xdotool") || !onPath("import")) GTEST_SKIP() << "needs xvfb-run, xdotool, import";
+    SWIM_NEEDS_TOOLS("xvfb-run", "xdotool", "import");
     // The level row: level n centred at x = 36 + 52 (n - 1), y = 230; a point near each button's
     // lower edge shows its face colour, clear of its number and lock.
     std::ofstream(file("visit.sh")) << "unset SDL_VIDEODRIVER\n"

@@ -71,6 +71,7 @@ void Runtime::listHooks(Service& s, ServiceHooks hooks) {
 }
 
 Runtime::~Runtime() {
+    summariseRepeatedErrors(true);
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
@@ -107,7 +108,7 @@ Runtime& Runtime::current() { return *g_runtime; }
 bool Runtime::exists() { return g_runtime != nullptr; }
 
 void Runtime::writeLog(const std::string& line) {
-    if (logSink_) logSink_(escapeLogLine(line));
+    if (logSink_) logSink_(readableLogLine(line));
 }
 
 void Runtime::setTimeScale(float s) {
@@ -150,6 +151,8 @@ bool Runtime::loadSceneNow(int buildIndex) {
 }
 
 void Runtime::finishLoad(std::unique_ptr<Scene> next) {
+    summariseRepeatedErrors(true);
+    repeatedErrors_.forget();
     store_->flush();
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
@@ -234,12 +237,20 @@ void Runtime::reportHookError(Component& c, std::string_view hook, std::exceptio
                 }
             }
         }
-        logError(where + ": " + (field.empty() ? std::string() : "field " + field + ": ") + m.what());
+        errorOnce(where + ": " + (field.empty() ? std::string() : "field " + field + ": ") + m.what());
     } catch (const std::exception& x) {
-        logError(where + ": " + x.what());
+        errorOnce(where + ": " + x.what());
     } catch (...) {
-        logError(where + ": unknown error");
+        errorOnce(where + ": unknown error");
     }
+}
+
+void Runtime::errorOnce(const std::string& message) {
+    if (repeatedErrors_.firstTime(message, unscaledNow_)) logError(message);
+}
+
+void Runtime::summariseRepeatedErrors(bool all) {
+    repeatedErrors_.summarise(unscaledNow_, all, [](const std::string& line) { logError(line); });
 }
 
 // ---- timed sequences ----
@@ -454,6 +465,7 @@ void Runtime::frame(double dt) {
         pendingLoad_.reset();
         loadSceneNow(index);
     }
+    summariseRepeatedErrors(false);
     store_->tick(unscaledNow_);
 }
 

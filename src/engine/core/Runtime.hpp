@@ -17,7 +17,7 @@
 //   8. drawing and the immediate-mode GUI hooks
 //   9. objects destroyed during the frame go; then a pending scene load; then the stored settings'
 //      write-behind
-#include <coroutine>
+#include "platform/StdBridge.hpp"
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +27,7 @@
 
 #include "engine/core/InputState.hpp"
 #include "engine/core/Manifest.hpp"
+#include "engine/core/RepeatedErrors.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Service.hpp"
 #include "engine/core/SettingsStore.hpp"
@@ -173,6 +174,11 @@ public:
         }
     }
     void reportHookError(Component& c, std::string_view hook, std::exception_ptr e);
+    // An error line that may come again in every frame: written the first time, then counted.
+    void errorOnce(const std::string& message);
+    // Writes how often the hook errors written once came again: those due (every few seconds)
+    // or, with `all`, every one not yet told.
+    void summariseRepeatedErrors(bool all);
 
     // Liveness: runs created, enabled and disabled hooks for an object subtree after a change.
     void refreshLiveness(SceneObject& o);
@@ -203,6 +209,8 @@ private:
     int building_ = 0;
     Sequence::Handle resuming_{};  // the sequence whose step is running now
     bool stopResuming_ = false;    // it asked to be stopped while running
+    // Hook errors already written once, counted when they come again.
+    RepeatedErrors repeatedErrors_;
     // Services, destroyed by the destructor after the scene.
     std::vector<std::unique_ptr<Service>> services_;
     // The services that override each per-frame hook, in service order.

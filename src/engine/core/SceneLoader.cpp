@@ -28,6 +28,8 @@ void Loader::loadRoot(const json& doc, const std::string& file) {
         if (obj) scene_.addRoot(std::move(obj));
     }
     resolve();
+    // A component whose fields did not even load has nothing sound to check.
+    if (errors_.size() == errorsBefore_) checkComponents();
 }
 
 // Reads a prefab file, caching it.
@@ -163,7 +165,7 @@ std::unique_ptr<SceneObject> Loader::buildObject(const json& j, const std::strin
         if (!j["components"].is_array())
             error(where + ": \"components\" must be an array");
         else
-            for (const auto& cj : j["components"]) buildComponent(cj, *obj, where, refBase);
+            for (const auto& cj : j["components"]) buildComponent(cj, *obj, file, where, refBase);
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) {
@@ -216,6 +218,7 @@ void Loader::applyOverrides(const json& list, SceneObject& root, const std::stri
                         continue;
                     }
                     applyFields(it.value(), *c, twhere + ", component " + it.key(), refBase, true);
+                    if (auto b = builtIndex_.find(c); b != builtIndex_.end()) built_[b->second].overriddenIn = file;
                 }
             }
         }
@@ -223,7 +226,7 @@ void Loader::applyOverrides(const json& list, SceneObject& root, const std::stri
             if (!ov["addComponents"].is_array())
                 error(twhere + ": override \"addComponents\" must be an array of components");
             else
-                for (const auto& cj : ov["addComponents"]) buildComponent(cj, *target, twhere, refBase);
+                for (const auto& cj : ov["addComponents"]) buildComponent(cj, *target, file, twhere, refBase);
         }
         if (ov.contains("addChildren")) {
             if (!ov["addChildren"].is_array()) {
@@ -275,7 +278,8 @@ std::string Loader::unmatchedPath(SceneObject& root, const std::string& path) {
     }
 }
 
-void Loader::buildComponent(const json& cj, SceneObject& obj, const std::string& where, SceneObject* refBase) {
+void Loader::buildComponent(const json& cj, SceneObject& obj, const std::string& file, const std::string& where,
+                            SceneObject* refBase) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
         error(where + ": each component needs a \"type\"");
         return;
@@ -290,6 +294,10 @@ void Loader::buildComponent(const json& cj, SceneObject& obj, const std::string&
     auto comp = info->make();
     Component* c = comp.get();
     ObjectAccess::attach(obj, std::move(comp));
+    if (info->loadCheck) {
+        builtIndex_[c] = built_.size();
+        built_.push_back({c, file, {}});
+    }
     applyFields(cj, *c, cwhere, refBase, false);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/SceneLoaderJson.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,7 +20,7 @@ namespace {
 // Builds the document like nlohmann's own reader does, and watches depth and keys on the way.
 class LimitedSax {
 public:
-    LimitedSax(json& out, int maxDepth) : dom_(out, false), maxDepth_(maxDepth) {}
+    LimitedSax(json& out, int maxDepth, std::string_view text) : dom_(out, false), maxDepth_(maxDepth), text_(text) {}
 
     bool null() { return value() && dom_.null(); }
     bool boolean(bool v) { return value() && dom_.boolean(v); }
@@ -46,8 +48,29 @@ public:
         }
         return dom_.key(k);
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
         why_ = std::string("not valid JSON: ") + e.what();
+        // The reader's syntax errors say their line and column; a number too big for a double
+        // ("1e999") does not: name the place, and the value's place in the document.
+        if (why_.find(" at line ") == std::string::npos) {
+            std::size_t upTo = std::min(position, text_.size());
+            std::size_t line = 1, column = 1;
+            for (std::size_t i = 0; i < upTo; ++i) {
+                if (text_[i] == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
+            }
+            // The position is just past the number; its column is where it starts.
+            std::size_t start = upTo;
+            while (start > 0 && text_[start - 1] != '\n' && !std::isspace(static_cast<unsigned char>(text_[start - 1])) &&
+                   text_[start - 1] != ':' && text_[start - 1] != ',' && text_[start - 1] != '[')
+                --start;
+            column -= upTo - start;
+            why_ += " at line " + std::to_string(line) + ", column " + std::to_string(column) + " (" + where(true) + ")";
+        }
         return false;
     }
     const std::string& why() const { return why_; }
@@ -75,13 +98,17 @@ private:
         return true;
     }
     // Where the parser is, as a path like objects[3].children[0]; long paths are cut short.
-    std::string where() const {
+    // With `nextValue`, the place is that of a value not yet taken (the one that failed to read).
+    std::string where(bool nextValue = false) const {
         std::string p;
-        for (const Level& l : levels_) {
+        for (size_t i = 0; i < levels_.size(); ++i) {
+            const Level& l = levels_[i];
             if (p.size() > 200) return p + "...";
             if (l.isObject) {
                 if (!p.empty()) p += '.';
                 p += shown(l.key);
+            } else if (nextValue && i + 1 == levels_.size()) {
+                p += "[" + std::to_string(l.count) + "]";
             } else if (l.count > 0) {
                 p += "[" + std::to_string(l.count - 1) + "]";
             }
@@ -96,6 +123,7 @@ private:
     nlohmann::detail::json_sax_dom_parser<json> dom_;
     int maxDepth_;
     std::vector<Level> levels_;
+    std::string_view text_;
     std::string why_;
 };
 
@@ -103,7 +131,7 @@ private:
 
 bool parseLimitedJson(std::string_view text, json& out, std::string& why, int maxDepth) {
     json doc;
-    LimitedSax sax(doc, maxDepth);
+    LimitedSax sax(doc, maxDepth, text);
     const bool ok = json::sax_parse(text.begin(), text.end(), &sax);
     if (!ok) {
         why = sax.why().empty() ? "not valid JSON" : sax.why();

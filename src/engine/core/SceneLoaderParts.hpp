@@ -36,7 +36,8 @@ struct PendingBinding {
 
 class Loader {
 public:
-    Loader(Scene& scene, std::vector<std::string>& errors) : scene_(scene), errors_(errors) {}
+    Loader(Scene& scene, std::vector<std::string>& errors)
+        : scene_(scene), errors_(errors), errorsBefore_(errors.size()) {}
     void loadRoot(const json& doc, const std::string& file);
 
 private:
@@ -54,7 +55,8 @@ private:
     void applyOverrides(const json& list, SceneObject& root, const std::string& file, const std::string& rootPath,
                         SceneObject* refBase, int prefabDepth, int treeDepth);
     std::string unmatchedPath(SceneObject& root, const std::string& path);
-    void buildComponent(const json& cj, SceneObject& obj, const std::string& where, SceneObject* refBase);
+    void buildComponent(const json& cj, SceneObject& obj, const std::string& file, const std::string& where,
+                        SceneObject* refBase);
 
     // Component fields (SceneLoaderFields.cpp).
     void applyFields(const json& cj, Component& c, const std::string& cwhere, SceneObject* refBase, bool isOverride);
@@ -69,11 +71,23 @@ private:
     SceneObject* findFrom(SceneObject* base, const std::string& path);
     void resolveRefs(size_t first);
     void resolve();
+    // The components' own checks of their fields, once everything is resolved (SceneLoaderRefs.cpp).
+    void checkComponents();
 
     Scene& scene_;
     std::vector<std::string>& errors_;
+    size_t errorsBefore_;
     std::vector<PendingRef> refs_;
     std::vector<PendingBinding> bindings_;
+    // Every component with a check of its own, with the file it was written in and the last file
+    // whose overrides changed it, for checkComponents().
+    struct Built {
+        Component* component;
+        std::string file;
+        std::string overriddenIn;
+    };
+    std::vector<Built> built_;
+    std::map<const Component*, size_t> builtIndex_;
     std::map<std::string, json> cache_;
     long objectsBuilt_ = 0;
     bool tooMany_ = false;  // the object limit was hit: building stops, the scene is refused

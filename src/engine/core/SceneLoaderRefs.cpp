@@ -71,4 +71,18 @@ void Loader::resolve() {
     }
 }
 
+// Each problem is named by the component's object as it ends up in the scene (after renames by
+// overrides) and by the file the component was written in.
+void Loader::checkComponents() {
+    for (const Built& b : built_) {
+        LoadCheck check;
+        b.component->classInfo().loadCheck(*b.component, check);
+        std::string where = objectWhere(b.file, b.component->object().path()) + ", component " +
+                            b.component->typeName();
+        if (!b.overriddenIn.empty() && b.overriddenIn != b.file) where += " (with the overrides of " + b.overriddenIn + ")";
+        for (const auto& p : check.problems())
+            error(where + (p.field.empty() ? std::string() : ", field " + p.field) + ": " + p.what);
+    }
+}
+
 }  // namespace swim::engine::sceneload

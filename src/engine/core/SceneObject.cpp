@@ -16,7 +16,14 @@ engine::Scene* liveScene() { return engine::Runtime::exists() ? engine::Runtime:
 
 // ---- Transform ----
 
+void Transform::invalidate() {
+    if (kept_ == 0) return;  // nor is anything below kept
+    kept_ = 0;
+    for (SceneObject* child : owner_.children()) child->transform_.invalidate();
+}
+
 void Transform::changed() {
+    invalidate();
     if (engine::Runtime::exists())
         if (auto* p = engine::Runtime::current().physics()) p->objectMoved(owner_);
 }
@@ -34,25 +41,44 @@ void Transform::setLocalScale(Vec3 s) {
     changed();
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 m = Mat4::trs(localPos_, localRot_, localScale_);
-    if (auto* p = owner_.parent()) return p->transform().localToWorld() * m;
-    return m;
+const Mat4& Transform::toWorld() const {
+    if (!(kept_ & kMatrix)) {
+        Mat4 m = Mat4::trs(localPos_, localRot_, localScale_);
+        toWorld_ = owner_.parent() ? owner_.parent()->transform().toWorld() * m : m;
+        kept_ |= kMatrix;
+    }
+    return toWorld_;
+}
+
+Mat4 Transform::localToWorld() const { return toWorld(); }
+
+Mat4 Transform::worldToLocal() const {
+    if (!(kept_ & kInverse)) {
+        toLocal_ = toWorld().inverse();
+        kept_ |= kInverse;
+    }
+    return toLocal_;
 }
 
 Vec3 Transform::position() const {
-    if (auto* p = owner_.parent()) return p->transform().localToWorld().transformPoint(localPos_);
+    if (auto* p = owner_.parent()) return p->transform().toWorld().transformPoint(localPos_);
     return localPos_;
 }
 
 Quat Transform::rotation() const {
-    if (auto* p = owner_.parent()) return p->transform().rotation() * localRot_;
-    return localRot_;
+    if (!(kept_ & kRotation)) {
+        worldRotation_ = owner_.parent() ? owner_.parent()->transform().rotation() * localRot_ : localRot_;
+        kept_ |= kRotation;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::worldScale() const {
-    if (auto* p = owner_.parent()) return scale(p->transform().worldScale(), localScale_);
-    return localScale_;
+    if (!(kept_ & kScale)) {
+        worldScale_ = owner_.parent() ? scale(owner_.parent()->transform().worldScale(), localScale_) : localScale_;
+        kept_ |= kScale;
+    }
+    return worldScale_;
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -205,6 +231,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::attachChild(std::unique_ptr<SceneObject> child) {
+    child->transform_.invalidate();
     child->parent_ = this;
     children_.push_back(child.get());
     owned_.push_back(std::move(child));
@@ -216,6 +243,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
     std::unique_ptr<SceneObject> out = std::move(*it);
     owned_.erase(it);
     children_.erase(std::find(children_.begin(), children_.end(), child));
+    out->transform_.invalidate();
     out->parent_ = nullptr;
     return out;
 }

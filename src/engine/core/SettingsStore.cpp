@@ -341,19 +341,25 @@ bool SettingsStore::save() {
     std::string target;
     std::string refusal;
     int err = 0;
-    if (!resolveStoreFile(path_, target, refusal, err)) {
-        // Said once while it lasts: retrying every interval would only repeat it.
-        const std::string line = "[error] could not save settings file " + path_ + ": " + refusal + " (" +
-                                 errnoText(err) + "); this run's progress stays in memory until it can be saved";
+    // Said once while it lasts: retrying every interval would only repeat it.
+    auto refuse = [&](const std::string& why) {
+        const std::string line = "[error] could not save settings file " + path_ + ": " + why +
+                                 "; this run's progress stays in memory until it can be saved";
         if (line != lastRefusal_) report(line);
         lastRefusal_ = line;
         return false;
-    }
+    };
+    const std::string text = serialize(values_);
+    // The reader takes a larger file for a damaged one and sets it aside with all progress:
+    // such a file is never written.
+    if (text.size() > static_cast<std::size_t>(kMaxFileBytes))
+        return refuse("the settings would be larger than the " + std::to_string(kMaxFileBytes) +
+                      " bytes a settings file may hold");
+    if (!resolveStoreFile(path_, target, refusal, err)) return refuse(refusal + " (" + errnoText(err) + ")");
     if (!lastRefusal_.empty()) {
         report("[store] settings file " + path_ + " can be saved again");
         lastRefusal_.clear();
     }
-    const std::string text = serialize(values_);
     const std::string folder = folderOf(target);
     const std::string temp = target + ".tmp." + std::to_string(::getpid());
 
@@ -407,6 +413,7 @@ bool SettingsStore::save() {
 
     dirty_ = false;
     ++saves_;
+    if (onSaved_) onSaved_();
     return true;
 }
 

@@ -40,6 +40,9 @@ public:
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
     // Number of completed saves, for tests and benchmarks.
     long saveCount() const { return saves_; }
+    // Called after every completed save. The browser's file system lives in memory until it is
+    // copied to the browser's storage: its window hands every save on to that copy here.
+    void onSaved(std::function<void()> fn) { onSaved_ = std::move(fn); }
 
 private:
     bool load();
@@ -53,6 +56,7 @@ private:
     double lastTick_ = -1e300;      // the time of the latest tick, so a flush restarts the interval
     long saves_ = 0;
     std::string lastRefusal_;       // the refusal said last (the path is not a file), said once
+    std::function<void()> onSaved_;
 };
 
 }  // namespace swim::engine

@@ -195,7 +195,7 @@ void runBindings(Component& source, const std::vector<std::string>& bindings) {
             switch (op->argIndex) {
                 case 1: arg = (a == "true"); break;
                 case 2: { int v = 0; std::from_chars(a.data(), a.data() + a.size(), v); arg = v; break; }
-                case 3: { float v = 0; std::from_chars(a.data(), a.data() + a.size(), v); arg = v; break; }
+                case 3: { double v = 0; stdx::parseFloat(a, v); arg = static_cast<float>(v); break; }
                 case 4: arg = a; break;
                 default: break;
             }

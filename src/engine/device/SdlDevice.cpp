@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/device/WebPage.hpp"
 #include "platform/Log.hpp"
 
 namespace swim::engine::sdl {
@@ -15,9 +16,16 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -31,15 +39,24 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
+#ifdef __EMSCRIPTEN__
+        error = std::string("no WebGL 2 context: ") + SDL_GetError();
+#else
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
         return nullptr;
     }
     if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself: one per animation frame.
+    w->vsync_ = settings.vsync;
+#else
     w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+#endif
     return w;
 }
 
@@ -68,6 +85,10 @@ std::string Window::videoDriver() const {
 }
 
 DeviceExtras::DeviceExtras() {
+#ifdef __EMSCRIPTEN__
+    // The browser's motion events and vibrate call stand in for SDL's sensor and motor.
+    accelerometerId_ = web::kTiltSensor;
+#else
     sensorSystem_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
     if (sensorSystem_) {
         for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i) {
@@ -84,6 +105,7 @@ DeviceExtras::DeviceExtras() {
             haptic_ = nullptr;
         }
     }
+#endif
 }
 
 DeviceExtras::~DeviceExtras() {
@@ -95,6 +117,9 @@ DeviceExtras::~DeviceExtras() {
 
 void DeviceExtras::vibrate() {
     logTagged("device", "vibrate");
+#ifdef __EMSCRIPTEN__
+    web::vibrate(400);
+#endif
     if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, 400);
 }
 
@@ -106,10 +131,17 @@ void openUrl(const std::string& url) {
         }
     logTagged("device", "open URL " + url);
     if (url.empty()) return;
+#ifdef __EMSCRIPTEN__
+    if (!web::openLink(url)) logTagged("device", "could not open the URL: the browser opens only web and e-mail links");
+#else
     if (SDL_OpenURL(url.c_str()) != 0) logTagged("device", std::string("could not open the URL: ") + SDL_GetError());
+#endif
 }
 
 std::string prefStorePath() {
+#ifdef __EMSCRIPTEN__
+    return web::storePath();
+#endif
     char* p = SDL_GetPrefPath("", "swimrace");
     if (!p) return {};
     std::string path = std::string(p) + "settings.txt";

@@ -7,6 +7,7 @@
 
 #include "platform/Device.hpp"
 #include "platform/Input.hpp"
+#include "platform/LoadChecks.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -95,8 +96,20 @@ void PackageCar::describe(ClassBuilder<PackageCar>& c) {
     c.field("braking", &PackageCar::braking);
     c.field("wheelAngle", &PackageCar::wheelAngle);
     c.field("engineSound", &PackageCar::engineSound);
+    c.loadCheck(&PackageCar::checkLoaded);
 }
 SWIM_COMPONENT(PackageCar);
+
+void PackageCar::checkLoaded(LoadCheck& check) const {
+    namespace lc = load_checks;
+    lc::objects(check, "wheels", wheels, 0);
+    lc::eachHas<CarWheel>(check, "wheels", wheels, "CarWheel");
+    lc::objects(check, "wheelModels", wheelModels, 0);
+    lc::wheelModels(check, wheelModels, object(), wheels);
+    // The steering input is the tilt over tiltRange and the wheel's angle over wheelRange.
+    check.positive("tiltRange", tiltRange);
+    check.positive("wheelRange", wheelRange);
+}
 
 std::string PackageCar::inputStyle() const {
     if (accelerometerSteering) return "tilt";

@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::placeCharacter(Body& body, Vec3 centre) {
     btTransform t = placeAt(centre);
     body.object->setWorldTransform(t);
     body.motion->setWorldTransform(t);
-    if (body.enabled) world.updateSingleAabb(body.object.get());
+    if (body.enabled) updateBounds(body);
 }
 
 // Pushes the capsule out of the solid scenery it overlaps, a few passes at most.
@@ -230,7 +230,7 @@ void PhysicsWorld::setCharacterSize(BodyId id, float radius, float height) {
     if (d.radius == body->shapeDesc.radius && d.height == body->shapeDesc.height) return;
     body->shapeDesc = d;
     m.rebuildShape(*body, {1, 1, 1});
-    if (body->enabled) m.world.updateSingleAabb(body->object.get());
+    if (body->enabled) m.updateBounds(*body);
 }
 
 MoveResult PhysicsWorld::moveCharacter(BodyId id, Vec3 delta, const MoveSettings& settings,

@@ -127,12 +127,7 @@ void PhysicsScene::forget(const Component& comp) {
         countOut(it->second.object);
         controllers_.erase(it);
     }
-    for (auto it = wheels_.begin(); it != wheels_.end(); ++it)
-        if (it->key == key) {
-            world_->removeWheel(it->id);
-            wheels_.erase(it);
-            break;
-        }
+    dropWheel(key);
 }
 
 // ---- the side table of objects with physics ----
@@ -165,6 +160,7 @@ void PhysicsScene::clearRecords() {
     tally_.clear();
     contacts_.clear();
     wheels_.clear();
+    wheelSlots_.clear();
     touches_.clear();
 }
 

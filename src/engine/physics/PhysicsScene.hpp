@@ -123,12 +123,20 @@ private:
     void deliverContacts();
     bool contactSide(uint64_t owner, ContactSide& out) const;
     void writeBack();
-    void refreshSettings();
+    void refreshControllers();
+    void refreshRigidSettings();
     // `bodyWrite`: the move is the physics layer writing a dynamic body's pose to its object (or
     // to a parent of it), which leaves the colliders' places within the body as they were.
     void markMoved(SceneObject& o, bool bodyWrite);
     void markRecordsMoved(SceneObject& o, bool bodyWrite);
     void syncCollider(uint64_t key);
+    // A script put the object of `owner`'s body somewhere that is no number (NaN, infinity):
+    // the body stays where it was, the object goes back there, and the error names the
+    // component. False when the pose is sound.
+    bool refuseBrokenPose(SceneObject& o, BodyId body, const Component& owner);
+    // Objects to put back on their bodies once the sync that found them is done (moving them
+    // while it runs would change the list it walks).
+    std::vector<std::pair<ObjectRef, Pose>> putBack_;
     void markDirty(uint64_t key, bool& flag);
 
     void colliderLive(Collider& c, bool live);
@@ -143,6 +151,7 @@ private:
         WheelDesc desc;    // as last given to the world
     };
     void wheelLive(CarWheel& w, bool live);
+    void dropWheel(uint64_t key);  // the wheel with this owner key leaves, if it is there
     // Before a step: every wheel on the body it belongs to now, with the game's settings.
     void prepareWheels();
     const WheelEntry* wheelEntry(const CarWheel& w) const;
@@ -192,6 +201,7 @@ private:
     std::vector<SceneContact> contacts_;
     std::vector<ContactListener*> contactListeners_;
     std::vector<WheelEntry> wheels_;
+    std::unordered_map<uint64_t, size_t> wheelSlots_;  // a wheel's place in wheels_, by owner key
     std::vector<Touch> touches_;
 };
 

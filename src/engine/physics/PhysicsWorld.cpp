@@ -158,7 +158,7 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
     }
     // Rays right after a move must see the new place, and sleeping scenery is skipped by the step.
     if (body->enabled) {
-        m.world.updateSingleAabb(body->object.get());
+        m.updateBounds(*body);
         if (body->kind == BodyKind::Static) m.raysSceneryMoved(*body);
     }
 }
@@ -221,6 +221,7 @@ void PhysicsWorld::step(float dt) {
     } else {
         m.world.performDiscreteCollisionDetection();
     }
+    m.raysBodiesStepped();
     m.collectMovedBodies();
     m.gatherTriggerPairs();
     m.diffTriggerPairs();

@@ -1,6 +1,7 @@
 // Ray casts: the nearest collider along a ray. Scenery is searched through a tree built once
 // (and rebuilt only when enough of it changed); moving bodies, and scenery that joined or moved
-// since, are tested one by one. Every shape is met by an exact test (RayShapes.hpp).
+// since, are tested one by one while they are few, and through a tree of their bounds that
+// follows their moves once they are many. Every shape is met by an exact test (RayShapes.hpp).
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
 #include "engine/physics/PhysicsWorld.hpp"
@@ -19,13 +20,45 @@ constexpr uint64_t kSettleSteps = 30;
 constexpr float kLooseSlack = 0.05f;
 // Scenery bounds are widened by this much against rounding.
 constexpr float kLeafSlack = 1e-3f;
+// Up to this many moving bodies a ray tests each one; beyond, the tree of their bounds is kept,
+// until they fall below half as many again.
+constexpr size_t kMovingTreeFrom = 16;
+// A box in that tree is this much wider than its body's bounds, so a body that moves a little
+// stays inside it and the tree is left alone.
+constexpr float kMovingMargin = 0.1f;
 
 bool settled(const Body& body, uint64_t step) { return !body.movedOnce || body.movedAtStep + kSettleSteps <= step; }
+
+// What a ray must meet before the body's shape is tested: its bounds in Bullet's broad phase,
+// widened by the slack. A body outside the broad phase is always tested.
+btDbvtVolume looseBounds(const Body& body) {
+    const btBroadphaseProxy* proxy = body.object->getBroadphaseHandle();
+    if (!proxy) return btDbvtVolume::FromCR(btVector3(0, 0, 0), BT_LARGE_FLOAT);
+    btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
+    return btDbvtVolume::FromMM(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack);
+}
+
+void placeInTree(RayIndex& rays, Body& body) {
+    btDbvtVolume box = looseBounds(body);
+    if (body.looseNode) {
+        rays.moving.update(body.looseNode, box, kMovingMargin);  // moved only when it left its box
+        return;
+    }
+    box.Expand(btVector3(kMovingMargin, kMovingMargin, kMovingMargin));
+    body.looseNode = rays.moving.insert(box, &body);
+}
+
+void dropMovingTree(RayIndex& rays) {
+    for (Body* b : rays.loose) b->looseNode = nullptr;
+    rays.moving.clear();
+    rays.movingTree = false;
+}
 
 void addLoose(RayIndex& rays, Body& body) {
     if (body.looseSlot >= 0) return;
     body.looseSlot = int(rays.loose.size());
     rays.loose.push_back(&body);
+    if (rays.movingTree) placeInTree(rays, body);
 }
 
 void removeLoose(RayIndex& rays, Body& body) {
@@ -35,6 +68,11 @@ void removeLoose(RayIndex& rays, Body& body) {
     last->looseSlot = body.looseSlot;
     rays.loose.pop_back();
     body.looseSlot = -1;
+    if (body.looseNode) {
+        rays.moving.remove(body.looseNode);
+        body.looseNode = nullptr;
+    }
+    if (rays.movingTree && rays.loose.size() < kMovingTreeFrom / 2) dropMovingTree(rays);
 }
 
 void killLeaf(RayIndex& rays, Body& body) {
@@ -44,16 +82,42 @@ void killLeaf(RayIndex& rays, Body& body) {
     ++rays.deadLeaves;
 }
 
+// Whether the ray meets the box before `best`. The near and far planes of each axis follow from
+// the sign of the direction (the same pair a comparison would pick), and an axis that already
+// leaves the span empty ends the test.
 bool boundsMet(const btVector3& lo, const btVector3& hi, const btVector3& o, const btVector3& inv, float best) {
     float t0 = 0, t1 = best;
     for (int i = 0; i < 3; ++i) {
-        float a = (lo[i] - o[i]) * inv[i];
-        float b = (hi[i] - o[i]) * inv[i];
-        if (a > b) std::swap(a, b);
+        bool back = inv[i] < 0;
+        float a = ((back ? hi : lo)[i] - o[i]) * inv[i];
+        float b = ((back ? lo : hi)[i] - o[i]) * inv[i];
         t0 = a > t0 ? a : t0;
         t1 = b < t1 ? b : t1;
+        if (t0 > t1) return false;
     }
-    return t0 <= t1;
+    return true;
+}
+
+// The moving bodies whose boxes in the tree the ray meets before `best`, in the order of the list
+// of moving bodies. Every box holds its body's bounds and the test rounds the same way, so this
+// takes in every body that the plain walk would test; in the list's order, ties between equally
+// near hits go the same way too.
+void nearRay(RayIndex& rays, const btVector3& o, const btVector3& inv, float best) {
+    rays.met.clear();
+    rays.stack.clear();
+    if (rays.moving.m_root) rays.stack.push_back(rays.moving.m_root);
+    while (!rays.stack.empty()) {
+        const btDbvtNode* n = rays.stack.back();
+        rays.stack.pop_back();
+        if (!boundsMet(n->volume.Mins(), n->volume.Maxs(), o, inv, best)) continue;
+        if (n->isleaf()) {
+            rays.met.push_back(static_cast<Body*>(n->data));
+        } else {
+            rays.stack.push_back(n->childs[1]);
+            rays.stack.push_back(n->childs[0]);
+        }
+    }
+    std::sort(rays.met.begin(), rays.met.end(), [](const Body* a, const Body* b) { return a->looseSlot < b->looseSlot; });
 }
 
 }  // namespace
@@ -73,6 +137,18 @@ void PhysicsWorld::Impl::raysSceneryMoved(Body& body) {
     addLoose(rays, body);
 }
 
+void PhysicsWorld::Impl::raysBoundsMoved(Body& body) {
+    if (rays.movingTree && body.looseNode) placeInTree(rays, body);
+}
+
+void PhysicsWorld::Impl::raysBodiesStepped() {
+    if (!rays.movingTree) return;
+    for (Body* b : rays.loose)
+        if (b->kind != BodyKind::Static) placeInTree(rays, *b);
+    // Boxes put back one at a time wear the tree down; a few passes a step keep it shallow.
+    rays.moving.optimizeIncremental(1 + int(rays.loose.size() / 32));
+}
+
 void PhysicsWorld::Impl::raysAfterStep() {
     size_t leaves = rays.leaves.size() - rays.deadLeaves;
     size_t waiting = 0;
@@ -87,6 +163,7 @@ void PhysicsWorld::Impl::rebuildRayTree() const {
     r.leaves.clear();
     r.items.clear();
     r.deadLeaves = 0;
+    dropMovingTree(r);
     for (Body* b : r.loose) b->looseSlot = -1;
     r.loose.clear();
     for (const auto& owned : bodies) {
@@ -136,8 +213,17 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     });
     best = met ? out.distance : length;
 
+    const std::vector<Body*>* near = &rays.loose;
+    if (rays.loose.size() > kMovingTreeFrom) {
+        if (!rays.movingTree) {
+            rays.movingTree = true;
+            for (Body* b : rays.loose) placeInTree(rays, *b);
+        }
+        nearRay(rays, from, inv, best);
+        near = &rays.met;
+    }
     btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
-    for (const Body* b : rays.loose) {
+    for (const Body* b : *near) {
         if (b == skip || (b->layerBit & mask) == 0 || (b->trigger && !hitTriggers) || b->hollow()) continue;
         const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
         if (proxy && !boundsMet(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, from, inv, best)) continue;

@@ -62,6 +62,7 @@ bool PhysicsScene::moveController(CharacterController& cc, Vec3 delta) {
 void PhysicsScene::rigidSettingsChanged(RigidBody& rb) {
     if (!world_ || !rigids_.count(ownerKey(rb))) return;
     syncTransforms();  // it stops where its object is now
+    refreshRigidSettings();
 }
 
 Vec3 PhysicsScene::rigidVelocity(const RigidBody& rb) {

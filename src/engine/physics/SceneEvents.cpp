@@ -58,6 +58,7 @@ void PhysicsScene::deliver(const TriggerEvent& e) {
 void PhysicsScene::step(float dt) {
     if (!world_) return;
     syncTransforms();
+    refreshRigidSettings();
     if (!wheels_.empty()) prepareWheels();
     noteBeforeStep();
     world_->step(dt);

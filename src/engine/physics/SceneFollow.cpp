@@ -2,6 +2,9 @@
 // dynamic bodies, and scripts' changes to body settings reach the world.
 #include "engine/physics/PhysicsScene.hpp"
 
+#include <cmath>
+#include <optional>
+
 #include "engine/physics/SceneRecords.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
@@ -52,7 +55,9 @@ void PhysicsScene::syncTransforms() {
         } else if (auto r = rigids_.find(key); r != rigids_.end()) {
             r->second.dirty = false;
             SceneObject* o = r->second.object.get();
-            if (o && r->second.body) world_->setPose(r->second.body, poseOf(*o));
+            RigidBody* rb = r->second.ref.get();
+            if (o && rb && r->second.body && !refuseBrokenPose(*o, r->second.body, *rb))
+                world_->setPose(r->second.body, poseOf(*o));
             // Put somewhere by the game: nothing to draw between.
             r->second.between = false;
         } else if (auto k = controllers_.find(key); k != controllers_.end()) {
@@ -65,7 +70,15 @@ void PhysicsScene::syncTransforms() {
         }
     }
     dirty_.clear();
-    refreshSettings();
+    for (auto& [ref, pose] : putBack_)
+        if (SceneObject* o = ref.get()) {
+            writing_ = o;
+            o->transform().setPosition(pose.position);
+            o->transform().setRotation(pose.rotation);
+            writing_ = nullptr;
+        }
+    putBack_.clear();
+    refreshControllers();
 }
 
 void PhysicsScene::syncCollider(uint64_t key) {
@@ -85,7 +98,7 @@ void PhysicsScene::syncCollider(uint64_t key) {
     }
     ColliderEntry& e = it->second;
     if (e.body) {
-        world_->setPose(e.body, poseOf(o));
+        if (!refuseBrokenPose(o, e.body, *c)) world_->setPose(e.body, poseOf(o));
         return;
     }
     // A part of a rigid body: rebuilt when it moved within the body (its object against the
@@ -100,9 +113,28 @@ void PhysicsScene::syncCollider(uint64_t key) {
     assignSubtree(*top, &r->second);
 }
 
+bool PhysicsScene::refuseBrokenPose(SceneObject& o, BodyId body, const Component& owner) {
+    const Transform& t = o.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) &&
+                  std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    if (finite) return false;
+    if (Runtime::exists())
+        Runtime::current().errorOnce(owner.typeName() + " on \"" + o.path() +
+                                     "\": its object was moved to a position or rotation that is no number; "
+                                     "it stays where its body was");
+    if (std::optional<Pose> was = world_->pose(body)) putBack_.emplace_back(o.ref(), *was);
+    return true;
+}
+
 // Scripts change these fields directly: a controller's size and centre, a rigid body's mass,
-// kinematic flag, gravity and drag.
-void PhysicsScene::refreshSettings() {
+// kinematic flag, gravity, drag and centre of mass. A controller's size and place are what rays
+// and other controllers' moves meet, so they are looked at whenever poses are brought up to date
+// (there are few controllers); a rigid body's settings act only when the world steps, so they
+// are taken once per step, and at once when a script switches the kinematic flag through the
+// body's own call.
+void PhysicsScene::refreshControllers() {
     for (auto& [key, e] : controllers_) {
         CharacterController* cc = e.ref.get();
         if (!cc) continue;
@@ -118,6 +150,9 @@ void PhysicsScene::refreshSettings() {
             world_->setPose(e.body, place);
         }
     }
+}
+
+void PhysicsScene::refreshRigidSettings() {
     for (auto& [key, r] : rigids_) {
         RigidBody* rb = r.ref.get();
         if (!rb || !r.body) continue;

@@ -54,18 +54,29 @@ WheelDesc descOf(const CarWheel& w, const SceneObject& carrier, Quat& turn) {
 
 void PhysicsScene::wheelLive(CarWheel& w, bool live) {
     uint64_t key = ownerKey(w);
-    auto it = std::find_if(wheels_.begin(), wheels_.end(), [&](const WheelEntry& e) { return e.key == key; });
+    auto at = wheelSlots_.find(key);
     if (live) {
-        if (it != wheels_.end()) return;
+        if (at != wheelSlots_.end()) return;
         WheelEntry e;
         e.key = key;
         e.ref = w.refAs<CarWheel>();
         e.object = w.object().ref();
+        wheelSlots_.emplace(key, wheels_.size());
         wheels_.push_back(e);
-    } else if (it != wheels_.end()) {
-        world_->removeWheel(it->id);
-        wheels_.erase(it);
+    } else {
+        dropWheel(key);
     }
+}
+
+void PhysicsScene::dropWheel(uint64_t key) {
+    auto at = wheelSlots_.find(key);
+    if (at == wheelSlots_.end()) return;
+    size_t slot = at->second;
+    world_->removeWheel(wheels_[slot].id);
+    // The wheels keep their order (it is the order they join the world's wheels in).
+    wheels_.erase(wheels_.begin() + std::ptrdiff_t(slot));
+    wheelSlots_.erase(at);
+    for (size_t i = slot; i < wheels_.size(); ++i) wheelSlots_[wheels_[i].key] = i;
 }
 
 void PhysicsScene::prepareWheels() {
@@ -75,13 +86,18 @@ void PhysicsScene::prepareWheels() {
         RigidEntry* r = w && o ? carrierOf(*o) : nullptr;
         SceneObject* top = r ? r->object.get() : nullptr;
         BodyId body = top ? r->body : 0;
-        if (body) e.desc = descOf(*w, *top, e.turn);
+        bool same = true;  // the world checks a wheel's description again only when it changed
+        if (body) {
+            WheelDesc d = descOf(*w, *top, e.turn);
+            same = d == e.desc;
+            e.desc = d;
+        }
         if (body != e.body) {
             // Put on another car, or its car's body was rebuilt or left.
             world_->removeWheel(e.id);
             e.id = body ? world_->addWheel(body, e.desc) : 0;
             e.body = e.id ? body : 0;
-        } else if (e.id) {
+        } else if (e.id && !same) {
             world_->setWheel(e.id, e.desc);
         }
         if (e.id) world_->setWheelInput(e.id, {w->steering, w->driveTorque, w->brakingTorque});
@@ -89,10 +105,8 @@ void PhysicsScene::prepareWheels() {
 }
 
 const PhysicsScene::WheelEntry* PhysicsScene::wheelEntry(const CarWheel& w) const {
-    uint64_t key = ownerKey(w);
-    for (const WheelEntry& e : wheels_)
-        if (e.key == key) return &e;
-    return nullptr;
+    auto at = wheelSlots_.find(ownerKey(w));
+    return at == wheelSlots_.end() ? nullptr : &wheels_[at->second];
 }
 
 bool PhysicsScene::wheelState(const CarWheel& w, WheelState& out) const {

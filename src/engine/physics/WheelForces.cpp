@@ -170,18 +170,23 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         Body* b = find(w.body);
         return b && b->enabled && b->kind == BodyKind::Dynamic && !b->hollow() ? b : nullptr;
     };
+    // Each car's entry in wheelLoads, found through its body (the entries are in the order the
+    // cars' first wheels come).
+    for (const BodyWheels& e : wheelLoads)
+        if (Body* b = find(e.body)) b->wheelLoad = -1;
     wheelLoads.clear();
-    auto loadOf = [&](BodyId id) -> BodyWheels& {
-        for (BodyWheels& e : wheelLoads)
-            if (e.body == id) return e;
-        wheelLoads.push_back({id, 0.0f, 0});
-        return wheelLoads.back();
+    auto loadOf = [&](Body& b) -> BodyWheels& {
+        if (b.wheelLoad < 0) {
+            b.wheelLoad = int(wheelLoads.size());
+            wheelLoads.push_back({b.id, 0.0f, 0});
+        }
+        return wheelLoads[size_t(b.wheelLoad)];
     };
     // How many wheels each car has: a wheel's spring and damper are held to what its share of the
     // car's mass can take in one step, so a light cart on stiff springs sits low, not bounces off.
     for (auto& slot : wheels)
         if (slot)
-            if (Body* b = find(slot->body); b && b->enabled && b->kind == BodyKind::Dynamic) ++loadOf(slot->body).count;
+            if (Body* b = find(slot->body); b && b->enabled && b->kind == BodyKind::Dynamic) ++loadOf(*b).count;
 
     // The suspensions: rays, springs and dampers; each body's total load.
     for (auto& slot : wheels) {
@@ -200,7 +205,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         w.spring = 0;
         if (!usable) continue;  // a car held kinematic keeps its wheels where they were
         btRigidBody& o = *b->object;
-        BodyWheels& car = loadOf(w.body);
+        BodyWheels& car = loadOf(*b);
         const btTransform& t = o.getWorldTransform();
         btVector3 com = toBullet(scale(b->dynamics.centerOfMass, b->pose.scale));
         btVector3 top = t * (toBullet(d.attach) - com);
@@ -284,9 +289,7 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         btVector3 speed = o.getVelocityInLocalPoint(rel) - w.groundSpeed;
         float along = float(speed.dot(heading));
         float across = float(speed.dot(side));
-        float total = 0;
-        for (const BodyWheels& e : wheelLoads)
-            if (e.body == w.body) total = e.load;
+        float total = b->wheelLoad >= 0 ? wheelLoads[size_t(b->wheelLoad)].load : 0;
         float share = total > 0 ? st.load / total : 0;
 
         // Across: take the wheel's share of the sideways slide away in this step.

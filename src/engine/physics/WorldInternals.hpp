@@ -3,6 +3,7 @@
 // its work: PhysicsWorld.cpp (bodies joining, leaving, moving; the step), RigidBodies.cpp,
 // CharacterMoves.cpp, TriggerPairs.cpp, ContactEvents.cpp and RayQueries.cpp. Nothing outside
 // the physics layer includes this.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -89,6 +90,8 @@ struct Body {
     // Where ray casts find it: a leaf of the scenery tree, or the list tested one by one.
     int treeLeaf = -1;
     int looseSlot = -1;
+    btDbvtNode* looseNode = nullptr;  // its box in the tree of moving bodies, while there is one
+    int wheelLoad = -1;               // a car's entry in the wheels' loads of the step (WheelForces.cpp)
     bool movedOnce = false;       // scenery moved since it joined
     uint64_t movedAtStep = 0;     // the step count when it last moved
 
@@ -167,7 +170,9 @@ struct StaticLeaf {
 };
 
 // What ray casts search: the scenery tree, and everything else (moving bodies, and scenery that
-// joined or moved since the tree was built) in a list.
+// joined or moved since the tree was built) in a list. Once the list is long, its bodies' bounds
+// are also kept in a tree that follows every move (`moving`), so a ray tests only the bodies
+// near its path.
 struct RayIndex {
     StaticIndex tree;
     std::vector<StaticLeaf> leaves;
@@ -175,6 +180,10 @@ struct RayIndex {
     size_t deadLeaves = 0;
     bool built = false;
     std::vector<StaticIndex::Item> items;  // reused by rebuilds
+    btDbvt moving;
+    bool movingTree = false;
+    std::vector<Body*> met;                  // scratch of a cast: the moving bodies near the ray
+    std::vector<const btDbvtNode*> stack;    // scratch of a cast
 };
 
 // A wheel of a dynamic body, and what it found in the step being prepared.
@@ -203,7 +212,16 @@ struct PhysicsWorld::Impl {
     using Sweep = detail::Sweep;
     using TriggerPair = detail::TriggerPair;
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact records are cleared out when the world is made (4,096 of each by
+    // default, some 4 MB, most of a small level's start); a level keeps far fewer in use at once,
+    // and past the pools Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -269,6 +287,12 @@ struct PhysicsWorld::Impl {
     void raysLeave(Body& body);
     void raysSceneryMoved(Body& body);  // a static body moved or changed shape
     void raysAfterStep();               // rebuilds the tree when enough scenery changed
+    void raysBoundsMoved(Body& body);   // Bullet's bounds of the body were refreshed
+    void raysBodiesStepped();           // the step refreshed the bounds of everything that moves
+    void updateBounds(Body& body) {     // after a move between steps
+        world.updateSingleAabb(body.object.get());
+        raysBoundsMoved(body);
+    }
     void rebuildRayTree() const;
     // `skip`: a body the ray passes through (a wheel's own car).
     bool castRay(const btVector3& from, const btVector3& dir, float length, uint32_t mask, bool hitTriggers,

@@ -117,7 +117,7 @@ bool Font::bake(const std::string& file, float pixelHeight, uint8_t* rgba, int a
 
     for (auto& g : ascii_) g = Glyph{};
     for (int i = 0; i < 95; ++i) ascii_[32 + i] = toGlyph(ascii[i], atlasWidth, atlasHeight);
-    ascii_['\t'] = ascii_[' '];
+    ascii_[size_t{'\t'}] = ascii_[size_t{' '}];
     extra_.clear();
     for (int i = 0; i < 96; ++i) extra_.emplace_back(160 + i, toGlyph(latin[i], atlasWidth, atlasHeight));
     for (int i = 0; i < kExtraCount; ++i)
@@ -130,7 +130,7 @@ const Glyph& Font::glyph(uint32_t cp) const {
     if (cp < 128) return ascii_[cp];  // control characters are empty
     auto it = std::lower_bound(extra_.begin(), extra_.end(), cp, [](auto& e, uint32_t v) { return e.first < v; });
     if (it != extra_.end() && it->first == cp) return it->second;
-    return ascii_['?'];
+    return ascii_[size_t{'?'}];
 }
 
 float Font::width(std::string_view text) const {

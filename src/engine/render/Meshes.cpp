@@ -1,6 +1,6 @@
 #include "engine/render/Meshes.hpp"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.hpp"
 
 #include <cmath>
 #include <cstddef>

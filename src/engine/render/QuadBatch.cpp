@@ -1,6 +1,6 @@
 #include "engine/render/QuadBatch.hpp"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.hpp"
 
 #include <algorithm>
 #include <cstddef>

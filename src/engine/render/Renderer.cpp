@@ -45,6 +45,28 @@ bool Renderer::Impl::init(std::string& error) {
     return true;
 }
 
+namespace render {
+
+bool contextIsEnough(std::string& error) {
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) {
+        error = "no current OpenGL context";
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser gives WebGL 2 or nothing: the context was asked for with version 2.
+    return true;
+#else
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        error = std::string("OpenGL 3.3 is needed; the context has ") + reinterpret_cast<const char*>(version);
+        return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace render
+
 // ---------------------------------------------------------------------------------------------
 // Renderer
 
@@ -52,15 +74,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
-    const GLubyte* version = glGetString(GL_VERSION);
-    if (!version) {
-        error = "no current OpenGL context";
-        return nullptr;
-    }
-    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-        error = std::string("OpenGL 3.3 is needed; the context has ") + reinterpret_cast<const char*>(version);
-        return nullptr;
-    }
+    if (!render::contextIsEnough(error)) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer());
     if (!r->impl_->init(error)) return nullptr;
     GLint viewport[4] = {0, 0, 1, 1};

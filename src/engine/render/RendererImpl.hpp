@@ -4,7 +4,7 @@
 // cameras' world; ScreenPass.cpp draws canvases, the immediate-mode pass and the overlays;
 // Atlas.cpp bakes the font and the shared pictures. How each kind of component draws is not
 // here: the kinds register it (engine/core/DrawList.hpp).
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.hpp"
 
 #include <algorithm>
 #include <cmath>

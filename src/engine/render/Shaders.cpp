@@ -1,6 +1,6 @@
 #include "engine/render/Shaders.hpp"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.hpp"
 
 #include "platform/Math.hpp"
 
@@ -8,9 +8,8 @@ namespace swim::engine::render {
 
 namespace {
 
-// Shaders keep to what GLSL ES 3.00 also has: swapping this first line for
-// "#version 300 es" is all a phone build needs.
-constexpr const char* kShaderHeader = "#version 330 core\n";
+// Shaders keep to what GLSL ES 3.00 also has: the first line (kShaderVersionLine) is all that
+// differs between the desktop and the browser.
 
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -79,7 +78,7 @@ constexpr float kAmbient = 0.45f;
 
 GLuint compileShader(GLenum type, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {kShaderHeader, body};
+    const char* parts[2] = {kShaderVersionLine, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;

@@ -1,6 +1,6 @@
 #include "engine/render/Textures.hpp"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.hpp"
 #include <stb_image.h>
 
 #include <algorithm>

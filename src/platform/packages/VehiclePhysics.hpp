@@ -48,6 +48,8 @@ public:
     Ref<AudioSource> engineSound;
 
     static void describe(ClassBuilder<PackageCar>& c);
+    // At load: the wheels, the models and the ranges the input is divided by.
+    void checkLoaded(LoadCheck& check) const;
     void start() override;
     void update() override;
     void gui() override;

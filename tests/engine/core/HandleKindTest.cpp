@@ -102,7 +102,7 @@ TEST(HandleKinds, AWrongKindInAFieldEndsTheHookWithOneLine) {
     game.frames(2);
     EXPECT_EQ(user.frames, 2);
     EXPECT_TRUE(game.find("Cam")->activeSelf());
-    EXPECT_EQ(game.countLog("[error] CoreTestWrongKindUser on \"User\", update: field target: reference to the Camera "
+    EXPECT_EQ(game.errorTimes("[error] CoreTestWrongKindUser on \"User\", update: field target: reference to the Camera "
                             "component on \"Cam\", not a scene object"),
               2)
         << game.logText();

@@ -111,7 +111,7 @@ TEST(CoreMissingReferences, AnEmptyReferenceEndsTheHookWithOneLineAndTheGameGoes
         EXPECT_EQ(game.countLog("bystander Late f1"), 1) << game.logText();
 
         game.frames(1);
-        EXPECT_EQ(game.countLog("[error]"), r.everyFrame ? 2 : 1) << game.logText();
+        EXPECT_EQ(game.errorTimes("[error]"), r.everyFrame ? 2 : 1) << game.logText();
         EXPECT_EQ(user->work, r.everyFrame ? 2 : 1);
         EXPECT_EQ(game.countLog("bystander Late f2"), 1);
     }
@@ -174,12 +174,59 @@ TEST(CoreMissingReferences, AHandleToADestroyedObjectStopsResolvingAtTheEndOfThe
 
     game.frames(2);
     EXPECT_EQ(game.countLog("killer later: victim gone, part gone"), 2) << game.logText();
+    EXPECT_EQ(game.errorTimes("[error]"), 2) << game.logText();
     auto errors = game.logLines("[error]");
-    ASSERT_EQ(errors.size(), 2u) << game.logText();
+    ASSERT_FALSE(errors.empty()) << game.logText();
     for (const std::string part : {"CoreTestRefKiller", "\"Killer\"", "update", "field victim",
                                    "reference to a destroyed scene object"})
         EXPECT_NE(errors[0].find(part), std::string::npos) << "missing \"" << part << "\" in " << errors[0];
     EXPECT_THROW(victim.deref(), swim::MissingReference);
+}
+
+// A hook that fails in every frame writes its line once; the log then says every 5 s how often
+// it came again, and once more when the scene changes, so a long play's log stays short.
+TEST(CoreMissingReferences, AnErrorOfEveryFrameIsWrittenOnceThenCounted) {
+    const char* scene = R"({"objects": [{"name": "User", "components": [{"type": "CoreTestRefUser"}]},
+                                        {"name": "Second", "components": [{"type": "CoreTestRefUser", "hook": "afterFrame"}]}]})";
+    TestGame game({{0, scene}, {1, R"({"objects": [{"name": "Calm"}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    const std::string first = "[error] CoreTestRefUser on \"User\", update: field target: empty reference";
+    const std::string second = "[error] CoreTestRefUser on \"Second\", after frame: field target: empty reference";
+    const std::string summary = "[error] the same error ";
+
+    game.frames(290);  // 4.8 s: the first lines, no summary yet
+    EXPECT_EQ(game.countLog(first), 1) << game.logText();
+    EXPECT_EQ(game.countLog(second), 1);
+    EXPECT_EQ(game.countLog(summary), 0) << game.logText();
+
+    game.frames(20);  // past 5 s since the first repeat
+    auto lines = game.logLines(summary);
+    ASSERT_EQ(lines.size(), 2u) << game.logText();
+    EXPECT_NE(lines[0].find(" more times in the last 5.0 s: CoreTestRefUser on \""), std::string::npos) << lines[0];
+
+    game.frames(600);  // 10 s more: two more summaries each, never another first line
+    EXPECT_EQ(game.countLog(first), 1);
+    EXPECT_EQ(game.countLog(summary), 6) << game.logText();
+    EXPECT_LE(game.log().size(), 10u) << "910 failing frames of two hooks, a short log";
+
+    swim::scenes::load(1);
+    game.frames(1);  // the scene changes at the end of this frame
+    EXPECT_EQ(game.countLog(summary), 8) << "what was not yet told is told at the scene change\n" << game.logText();
+    EXPECT_EQ(game.errorTimes(first), 911);
+    EXPECT_EQ(game.errorTimes(second), 911);
+}
+
+// The scene that comes next writes its own errors once again, even the same text.
+TEST(CoreMissingReferences, ANewSceneWritesItsErrorsOnceAgain) {
+    const char* scene = R"({"objects": [{"name": "User", "components": [{"type": "CoreTestRefUser"}]}]})";
+    TestGame game({{0, scene}});
+    ASSERT_TRUE(game.load(0));
+    game.frames(3);
+    ASSERT_TRUE(game.load(0));
+    game.frames(3);
+    EXPECT_EQ(game.countLog("[error] CoreTestRefUser on \"User\", update"), 2) << game.logText();
+    EXPECT_EQ(game.countLog("[error] the same error 2 more times"), 1) << game.logText();
+    EXPECT_EQ(game.errorTimes("[error] CoreTestRefUser on \"User\", update"), 6);
 }
 
 }  // namespace

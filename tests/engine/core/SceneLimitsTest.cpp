@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/core/Manifest.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/SceneLoaderJson.hpp"
+#include "platform/SceneObject.hpp"
 #include "support/TestGame.hpp"
 
 namespace {
@@ -51,6 +53,21 @@ std::map<std::string, FileText> prefabChain(int levels, int copies) {
     return files;
 }
 
+// Objects nested `depth` deep in all (the scene's instance the first), 8 to a prefab file, each
+// file's innermost object holding the next file: deeper than one file's JSON may go.
+std::map<std::string, FileText> objectsDeepThroughPrefabs(int depth) {
+    std::map<std::string, FileText> files;
+    for (int file = 0; depth > 0; ++file) {
+        const int here = std::min(depth, 8);
+        depth -= here;
+        std::string inner = depth > 0 ? R"({"prefab": "d)" + std::to_string(file + 1) + R"(.json"})" : "";
+        std::string body = R"({"name": "o")" + std::string(inner.empty() ? "" : R"(, "children": [)" + inner + "]") + "}";
+        for (int i = 1; i < here; ++i) body = R"({"name": "o", "children": [)" + body + "]}";
+        files.emplace("prefabs/d" + std::to_string(file) + ".json", FileText(R"({"root": )" + body + "}"));
+    }
+    return files;
+}
+
 struct Refused {
     const char* name;
     std::string scene;
@@ -79,6 +96,10 @@ TEST(CoreSceneLimits, ScenesPastTheLimitsAreRefusedWithOneMessageAndTheCurrentSc
            R"({"root": {"name": "P", "children": [{"prefab": "p0.json"}, {"prefab": "p0.json"}, {"prefab": "p0.json"}]}})"}}},
         {"8 prefabs of 10 copies each", R"({"objects": [{"prefab": "prefabs/p0.json"}]})",
          "the scene builds more than 20000 objects", prefabChain(8, 10)},
+        {"objects one deeper than the limit", R"({"objects": [{"prefab": "prefabs/d0.json"}]})",
+         "objects nested more than 48 deep", objectsDeepThroughPrefabs(49)},
+        {"prefabs one deeper than the limit", R"({"objects": [{"prefab": "prefabs/p0.json"}]})",
+         "prefabs nested more than 16 deep", prefabChain(17, 1)},
         {"a duplicate key in an object", R"({"objects": [{"name": "A", "name": 5}]})",
          "duplicate key \"name\" at objects[0]"},
         {"a duplicate key in a component", R"({"objects": [{"name": "A"}, {"name": "B", "components": [
@@ -129,6 +150,35 @@ TEST(CoreSceneLimits, ScenesJustWithinTheLimitsLoad) {
     long objects = 0;
     game.rt().scene()->forEachObject([&](swim::SceneObject&) { ++objects; });
     EXPECT_EQ(objects, 9841);  // 1 + 3 + ... + 3^8
+}
+
+// Exactly at each limit: objects 48 deep, prefabs 16 deep.
+TEST(CoreSceneLimits, ScenesExactlyAtTheDepthLimitsLoad) {
+    struct Row {
+        const char* what;
+        std::map<std::string, FileText> files;
+        std::string first;
+        int deepest;
+    };
+    const Row rows[] = {{"objects 48 deep", objectsDeepThroughPrefabs(48), "prefabs/d0.json", 48},
+                        {"prefabs 16 deep", prefabChain(16, 1), "prefabs/p0.json", 16}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TestGame::Options options;
+        options.files = r.files;
+        TestGame game({{0, R"({"objects": [{"prefab": ")" + r.first + R"("}]})"}}, options);
+        if (!game.load(0)) {
+            ADD_FAILURE() << game.logText().substr(0, 2000);
+            continue;
+        }
+        int deepest = 0;
+        game.rt().scene()->forEachObject([&](swim::SceneObject& o) {
+            int d = 0;
+            for (const swim::SceneObject* p = &o; p; p = p->parent()) ++d;
+            deepest = std::max(deepest, d);
+        });
+        EXPECT_EQ(deepest, r.deepest);
+    }
 }
 
 TEST(CoreSceneLimits, SceneFilesThatAreNotRegularFilesAreRefusedAtOnce) {

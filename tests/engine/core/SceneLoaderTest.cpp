@@ -98,6 +98,10 @@ struct BadScene {
 TEST(CoreSceneLoader, ABadSceneIsRefusedWithAMessageNamingWhereAndTheCurrentSceneStays) {
     const BadScene rows[] = {
         {"not JSON", R"({"objects": [)", {"not valid JSON"}},
+        {"a number beyond a double", "{\"objects\": [{\"name\": \"Holder\",\n  \"components\": [{\"type\": \"CoreTestLoaderProbe\", \"speed\": 1e999}]}]}",
+         {"number overflow parsing '1e999' at line 2, column 59 (objects[0].components[0].speed)"}},
+        {"a number beyond a double, first in a list", withProbe(R"("floats": [-1e999])"),
+         {"at line 1, column ", "(objects[0].components[0].floats[0])"}},
         {"not an object", "[1, 2]", {"expected an object"}},
         {"no objects", "{}", {"expected an \"objects\" array"}},
         {"objects not an array", R"({"objects": {}})", {"expected an \"objects\" array"}},

@@ -417,6 +417,50 @@ TEST(SettingsStore, UnwritablePlaceReportsFailureAndKeepsChanges) {
     }
 }
 
+// The reader sets aside a file over 4 MB as damaged, with all progress: the writer never writes
+// one. A store that grows past the limit keeps its last good file, keeps the values in memory
+// and says so once while it lasts.
+TEST(SettingsStore, ASaveThatWouldPassTheReadersLimitIsRefusedAndTheLastFileKept) {
+    TempFolder dir;
+    const std::string path = dir.file("settings.txt");
+    const std::size_t limit = 4u << 20;
+    LogLines log;
+    SettingsStore store(path, log.fn());
+    auto key = [](int i) { return "key" + std::to_string(i) + std::string(1000, 'k'); };
+    int n = 0;
+    for (; n < 4000; ++n) store.setInt(key(n), n);
+    ASSERT_TRUE(store.flush()) << log.all();
+    ASSERT_LT(fs::file_size(path), limit);
+    // Close to the limit in one go (each key takes about the same room), then one key at a time:
+    // each save that fits is written.
+    const std::size_t perKey = fs::file_size(path) / 4000 + 1;
+    for (const int close = n + static_cast<int>((limit - fs::file_size(path)) / perKey) - 3; n < close; ++n)
+        store.setInt(key(n), n);
+    ASSERT_TRUE(store.flush()) << log.all();
+    while (true) {
+        store.setInt(key(n), n);
+        if (!store.flush()) break;
+        ASSERT_LE(fs::file_size(path), limit);
+        ++n;
+        ASSERT_LT(n, 6000) << "never refused";
+    }
+    EXPECT_GT(fs::file_size(path) + 1100, limit) << "refused only at the limit";
+    ASSERT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_EQ(log.lines[0].rfind("[error] could not save settings file " + path + ": the settings would be larger than the 4194304 bytes", 0), 0u)
+        << log.lines[0];
+    EXPECT_EQ(store.getInt(key(n), -1), n) << "the value stays in memory";
+    EXPECT_TRUE(store.dirty());
+    store.setInt(key(n + 1), 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.lines.size(), 1u) << "said once while it lasts\n" << log.all();
+
+    LogLines reader;
+    ValueMap stored = loadValues(path, reader);
+    EXPECT_EQ(stored.size(), static_cast<std::size_t>(n)) << reader.all();
+    EXPECT_EQ(stored.count(key(n)), 0u);
+    EXPECT_EQ(reader.all().find("damaged"), std::string::npos) << reader.all();
+}
+
 TEST(SettingsStore, KeysWithOddCharactersRoundTrip) {
     const std::vector<std::string> keys = {
         "",

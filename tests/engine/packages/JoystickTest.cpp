@@ -27,6 +27,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
 #include "platform/packages/Joystick.hpp"
+#include "support/TestGame.hpp"
 
 namespace {
 
@@ -105,6 +106,10 @@ public:
         int n = 0;
         for (const auto& l : log_) n += l.find(text) != std::string::npos ? 1 : 0;
         return n;
+    }
+    int errorTimes(const std::string& text) {
+        rt_->summariseRepeatedErrors(true);
+        return swim::test_support::errorTimesIn(log_, text);
     }
 
 private:
@@ -508,7 +513,7 @@ TEST(Joystick, AHandlerThatThrowsEndsOnlyItsOwnCall) {
     game.frames(2);
     EXPECT_EQ(before.take(), "move Left 0.00 1.00; move Left 0.00 1.00");
     EXPECT_EQ(after.take(), "move Left 0.00 1.00; move Left 0.00 1.00");
-    EXPECT_EQ(game.countLog("[error] VirtualJoystick on \"UI/Stick\", move handler: empty reference to a scene object"), 2)
+    EXPECT_EQ(game.errorTimes("[error] VirtualJoystick on \"UI/Stick\", move handler: empty reference to a scene object"), 2)
         << game.logText();
     swim::joystick::unsubscribe(bad);
 }
@@ -700,7 +705,7 @@ TEST(JoystickCharacterControl, StopsWhenDisabledOrPausedAndNeedsAController) {
 
     // Without a character controller each pushed frame reports the missing component (paused
     // frames too: it still tries, by nothing).
-    EXPECT_EQ(game.countLog("[error] JoystickCharacterControl on \"Ghost\", update: no CharacterController component on \"Ghost\""),
+    EXPECT_EQ(game.errorTimes("[error] JoystickCharacterControl on \"Ghost\", update: no CharacterController component on \"Ghost\""),
               60)
         << game.logText();
 }

@@ -179,3 +179,39 @@ TEST(VehiclesPackageCar, PedalsAndDesktopKeysDriveTheBus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The steering input is the tilt over tiltRange and the on-screen wheel's angle over wheelRange:
+// a range of 0 or below (-0.0 too) would put NaN into the steering of the front wheels, so the
+// scene is refused; so are wheel lists with holes and models that would carry the bus.
+TEST(VehiclesPackageCar, RangesAtOrBelowZeroAndBadWheelListsAreRefusedAtLoad) {
+    struct Row {
+        const char* fields;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {R"("wheelRange": 0)", "field wheelRange: 0 must be greater than 0"},
+        {R"("wheelRange": -0.0)", "field wheelRange: -0 must be greater than 0"},
+        {R"("wheelRange": -90)", "field wheelRange: -90 must be greater than 0"},
+        {R"("tiltRange": 0)", "field tiltRange: 0 must be greater than 0"},
+        {R"("wheels": ["Bus/Wheels/FL", null])", "field wheels[1]: is empty"},
+        {R"("wheels": ["Bus/Wheels/FL", "Bus/Models/FRHub"])", R"(field wheels[1]: "Bus/Models/FRHub" has no CarWheel)"},
+        {R"("wheelModels": ["Bus"])", R"(field wheelModels[0]: "Bus" is the car's body "Bus" or above it)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fields);
+        swim::test_support::TestGame::Options o;
+        o.files.emplace("prefabs/bus.json", car_test::assetText("prefabs/bus.json"));
+        swim::test_support::TestGame game({{0, std::string(R"({"objects": [
+          {"prefab": "prefabs/bus.json", "name": "Bus", "overrides": [{"path": "", "components": {"PackageCar": {)") +
+                                                    r.fields + "}}}]}]}"}},
+                                          o);
+        EXPECT_FALSE(game.load(0)) << game.logText();
+        EXPECT_TRUE(game.logContains(r.expected)) << game.logText();
+        EXPECT_TRUE(game.logContains(R"(bus.json: object "Bus", component PackageCar (with the overrides of )"))
+            << game.logText();
+    }
+}
+
+}  // namespace

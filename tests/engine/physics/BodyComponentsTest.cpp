@@ -591,4 +591,37 @@ TEST(PhysRigidBody, BrokenValuesDoNotBreakTheWorld) {
     EXPECT_FALSE(game.logContains("[error]")) << game.logText();
 }
 
+// A script that moves a body's object to NaN or infinity (a broken division, say) is stopped
+// there: the object goes back to where its body is, one error line names the component, and the
+// NaN never reaches the body, its neighbours or the state dump.
+TEST(PhysRigidBody, AnObjectMovedToNoNumberGoesBackToItsBodyWithOneError) {
+    TestGame game({{0, withFloor(R"({"name": "Body", "position": [0, 2, 0], "components": [
+        {"type": "BoxCollider"}, {"type": "RigidBody", "isKinematic": true}]},
+      {"name": "Post", "position": [3, 1, 0], "components": [{"type": "BoxCollider"}]})")}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    game.frames(1);
+    swim::SceneObject* body = game.find("Body");
+    swim::SceneObject* post = game.find("Post");
+    for (int i = 0; i < 30; ++i) {
+        body->transform().setPosition({kNaN, 2, 0});
+        post->transform().setPosition({3, kInf, 0});
+        game.frames(1);
+        ASSERT_TRUE(finite(body->transform().position())) << i;
+        ASSERT_TRUE(finite(post->transform().position())) << i;
+    }
+    EXPECT_NEAR(swim::distance(body->transform().position(), {0, 2, 0}), 0, 1e-4f);
+    EXPECT_NEAR(swim::distance(post->transform().position(), {3, 1, 0}), 0, 1e-4f);
+    EXPECT_EQ(game.countLog("[error] RigidBody on \"Body\": its object was moved to a position or rotation that is no number"), 1)
+        << game.logText();
+    EXPECT_EQ(game.countLog("[error] BoxCollider on \"Post\": its object was moved"), 1) << game.logText();
+    EXPECT_EQ(game.errorTimes("RigidBody on \"Body\": its object was moved"), 30);
+
+    // A sound move afterwards is taken as ever.
+    body->transform().setPosition({1, 2, 0});
+    game.frames(1);
+    swim::RayHit hit;
+    ASSERT_TRUE(swim::physics::raycast({{1, 10, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.object, body);
+}
+
 }  // namespace

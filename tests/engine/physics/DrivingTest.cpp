@@ -396,6 +396,30 @@ TEST(PhysDriving, AWheelWithoutACarOrTakenOffItHoldsNothingUp) {
     EXPECT_FALSE(c.game.logContains("[error]")) << c.game.logText();
 }
 
+TEST(PhysDriving, AWheelChangedWhileDrivingTakesItsNewSizeAndTheOthersKeepTheirs) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.settle();
+    float low = c.position().y;
+    Vec3 hub;
+    swim::Quat turn;
+    c.wheels[1]->hubPose(hub, turn);
+    float frontRightHub = hub.y;
+    // Bigger rear wheels lift the back of the car by about the difference in radius.
+    for (int i = 2; i < 4; ++i) c.wheels[i]->radius += 0.2f;
+    c.seconds(2);
+    EXPECT_GT(c.position().y, low + 0.05f);
+    EXPECT_LT(c.upright(), 0.999f) << "the back stands higher than the front";
+    // The front wheels keep their size: their hubs stay near the ground.
+    c.wheels[1]->hubPose(hub, turn);
+    EXPECT_NEAR(hub.y, frontRightHub, 0.06f);
+    // Back to their old size, the car settles level again.
+    for (int i = 2; i < 4; ++i) c.wheels[i]->radius -= 0.2f;
+    c.seconds(2);
+    EXPECT_NEAR(c.position().y, low, 0.01f);
+    EXPECT_GT(c.upright(), 0.999f);
+}
+
 TEST(PhysDriving, BrokenWheelSettingsDoNotBreakTheWorld) {
     Car c;
     ASSERT_TRUE(c.ready()) << c.game.logText();

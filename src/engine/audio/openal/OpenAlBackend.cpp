@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // the loopback device; the browser's OpenAL has none
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -100,7 +102,9 @@ struct OpenAlBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+#ifndef __EMSCRIPTEN__
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
 
     struct Buffer {
         std::shared_ptr<const Clip> clip;  // held, so its address names it while the buffer lives
@@ -227,6 +231,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openDevice(std::string& why) {
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    why = "the browser's OpenAL has no loopback device (" + std::to_string(rate) + " Hz asked)";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         why = "OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -255,6 +263,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string
     im.loopback = true;
     im.renderSamples = render;
     return b;
+#endif
 }
 
 void OpenAlBackend::start(int voice, const Sound& sound) {
@@ -327,7 +336,9 @@ void OpenAlBackend::update(const ListenerPose& listener, double) {
 
 std::vector<int16_t> OpenAlBackend::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(std::max(0, frames)) * 2, 0);
+#ifndef __EMSCRIPTEN__
     if (impl_->loopback && frames > 0) impl_->renderSamples(impl_->device, out.data(), frames);
+#endif
     return out;
 }
 
