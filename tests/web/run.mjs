@@ -113,7 +113,7 @@ test('two fingers drive the car in the race: GAS held while the wheel is turned'
   await game.page.waitForTimeout(10800);
   const start = (await game.dump()).dump;
   const car = (d) => objectAt(d, 'CarRig/PlayerCar');
-  const wheel = componentOf(start, 'CarRig/PlayerCar', 'Rotation').fields;
+  const wheel = componentOf(start, 'CarRig/PlayerCar', 'SteeringWheel').fields;
   const c = await game.canvas();
   const k = c.width / c.pixelWidth;  // game pixels to page pixels
   // The wheel is drawn (textureWidth - 100) units of an 800-unit screen wide from (stx, sty).
@@ -138,7 +138,7 @@ test('two fingers drive the car in the race: GAS held while the wheel is turned'
   await touch('touchEnd', [{ x: gas.x, y: gas.y, id: 1 }]);
   await touch('touchEnd', []);
   const steer = componentOf(driving, 'CarRig/PlayerCar', 'CarController').fields.steer;
-  const turned = componentOf(driving, 'CarRig/PlayerCar', 'Rotation').fields.total;
+  const turned = componentOf(driving, 'CarRig/PlayerCar', 'SteeringWheel').fields.total;
   assert.ok(turned > 45, `the wheel turned ${turned} degrees`);
   assert.ok(steer > 0, `the car steers ${steer}`);
   const [x0, , z0] = car(start).position, [x1, , z1] = car(driving).position;
@@ -290,7 +290,7 @@ test('the bus steers by the browser\'s tilt, and a lost life vibrates', async ({
     window.vibrations = [];
     navigator.vibrate = (ms) => window.vibrations.push(ms) >= 0;
   });
-  const race = await openGame(crash, url, `scene=19&ads=none&input=level_19_lose_lives.input&dt=${kFrame}`);
+  const race = await openGame(crash, url, `scene=19&ads=none&input=car_race_lose_lives.input&dt=${kFrame}`);
   await race.waitFor(() => window.swimrace.ended, 120000);
   const vibrations = await race.page.evaluate(() => window.vibrations);
   const lives = race.log.filter((l) => l === 'col.collider.name').length;
