@@ -39,8 +39,8 @@ TEST(ScreenUnits, ReferenceLengthsScaleWithTheScreen) {
 TEST(AspectFit, StretchesHorizontallyOnWiderScreens) {
     const char* scene = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-        {"name": "Pad", "position": [2, 1, 3], "scale": [1, 2, 3], "components": [{"type": "ScreenAspectFit"}]},
-        {"name": "OnlyScale", "position": [2, 1, 3], "components": [{"type": "ScreenAspectFit", "MultiresPosition": false}]}
+        {"name": "Pad", "position": [2, 1, 3], "scale": [1, 2, 3], "components": [{"type": "ScreenShapeFit"}]},
+        {"name": "OnlyScale", "position": [2, 1, 3], "components": [{"type": "ScreenShapeFit", "MultiresPosition": false}]}
     ]})";
     TestGame::Options o;
     o.screenWidth = 1920;
@@ -62,8 +62,8 @@ TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
     const char* scene = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "orthographic": true, "orthoHalfHeight": 5}]},
         {"name": "Back", "scale": [7, 7, 7], "components": [
-            {"type": "SpriteRenderer", "size": [4, 2]}, {"type": "ScreenAspectFit", "isBackground": true}]},
-        {"name": "NoSprite", "scale": [7, 7, 7], "components": [{"type": "ScreenAspectFit", "isBackground": true}]}
+            {"type": "SpriteRenderer", "size": [4, 2]}, {"type": "ScreenShapeFit", "isBackground": true}]},
+        {"name": "NoSprite", "scale": [7, 7, 7], "components": [{"type": "ScreenShapeFit", "isBackground": true}]}
     ]})";
     TestGame game({{0, scene}});
     ASSERT_TRUE(game.load(0));
@@ -80,14 +80,14 @@ TEST(AspectFit, BackgroundSpriteFillsTheOrthographicView) {
 // infinity: such a scene is refused at load.
 TEST(AspectFit, SizesOfZeroAreRefusedAtLoad) {
     const std::pair<const char*, const char*> rows[] = {
-        {R"({"type": "ScreenAspectFit", "DefaultScreenWidth": 0})", "field DefaultScreenWidth: 0 must be greater than 0"},
-        {R"({"type": "SpriteRenderer", "size": [4, 0]}, {"type": "ScreenAspectFit", "isBackground": true})",
+        {R"({"type": "ScreenShapeFit", "DefaultScreenWidth": 0})", "field DefaultScreenWidth: 0 must be greater than 0"},
+        {R"({"type": "SpriteRenderer", "size": [4, 0]}, {"type": "ScreenShapeFit", "isBackground": true})",
          R"(field isBackground: the SpriteRenderer on "Pad" has no size to scale to the screen)"},
     };
     for (const auto& [components, expected] : rows) {
         TestGame game({{0, std::string(R"({"objects": [{"name": "Pad", "components": [)") + components + "]}]}"}});
         EXPECT_FALSE(game.load(0)) << components;
-        EXPECT_TRUE(game.logContains(std::string("object \"Pad\", component ScreenAspectFit, ") + expected)) << game.logText();
+        EXPECT_TRUE(game.logContains(std::string("object \"Pad\", component ScreenShapeFit, ") + expected)) << game.logText();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "shell/ScreenAspectFit.hpp"
+#include "shell/ScreenShapeFit.hpp"
 
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
@@ -6,22 +6,22 @@
 
 using namespace swim;
 
-void ScreenAspectFit::describe(ClassBuilder<ScreenAspectFit>& c) {
-    c.field("MultiresPosition", &ScreenAspectFit::MultiresPosition);
-    c.field("MultiresScale", &ScreenAspectFit::MultiresScale);
-    c.field("camera", &ScreenAspectFit::camera);
-    c.field("DefaultScreenWidth", &ScreenAspectFit::DefaultScreenWidth);
-    c.field("DefaultScreenHeight", &ScreenAspectFit::DefaultScreenHeight);
-    c.field("isBackground", &ScreenAspectFit::isBackground);
-    c.field("maintainAspectRation", &ScreenAspectFit::maintainAspectRation);
-    c.operation("ResizeSpriteToScreen", &ScreenAspectFit::ResizeSpriteToScreen);
-    c.loadCheck(&ScreenAspectFit::checkLoaded);
+void ScreenShapeFit::describe(ClassBuilder<ScreenShapeFit>& c) {
+    c.field("MultiresPosition", &ScreenShapeFit::MultiresPosition);
+    c.field("MultiresScale", &ScreenShapeFit::MultiresScale);
+    c.field("camera", &ScreenShapeFit::camera);
+    c.field("DefaultScreenWidth", &ScreenShapeFit::DefaultScreenWidth);
+    c.field("DefaultScreenHeight", &ScreenShapeFit::DefaultScreenHeight);
+    c.field("isBackground", &ScreenShapeFit::isBackground);
+    c.field("maintainAspectRation", &ScreenShapeFit::maintainAspectRation);
+    c.operation("ResizeSpriteToScreen", &ScreenShapeFit::ResizeSpriteToScreen);
+    c.loadCheck(&ScreenShapeFit::checkLoaded);
 }
-SWIM_COMPONENT(ScreenAspectFit);
+SWIM_COMPONENT(ScreenShapeFit);
 
 // A layout is stretched by the screen's width over DefaultScreenWidth, a background by the view
 // over its sprite's size: a 0 there would put infinities into the object's place or scale.
-void ScreenAspectFit::checkLoaded(LoadCheck& check) const {
+void ScreenShapeFit::checkLoaded(LoadCheck& check) const {
     if (!isBackground) {
         check.positive("DefaultScreenWidth", static_cast<float>(DefaultScreenWidth));
     } else if (auto* sprite = object().get<SpriteRenderer>()) {
@@ -31,7 +31,7 @@ void ScreenAspectFit::checkLoaded(LoadCheck& check) const {
     }
 }
 
-void ScreenAspectFit::start() {
+void ScreenShapeFit::start() {
     usedCamera = camera ? camera.get() : Camera::main();
     if (isBackground) {
         ResizeSpriteToScreen();
@@ -54,7 +54,7 @@ void ScreenAspectFit::start() {
     }
 }
 
-void ScreenAspectFit::ResizeSpriteToScreen() {
+void ScreenShapeFit::ResizeSpriteToScreen() {
     auto* sprite = object().get<SpriteRenderer>();
     if (!sprite) return;
     if (!usedCamera) usedCamera = camera ? camera.get() : Camera::main();

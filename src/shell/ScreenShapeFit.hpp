@@ -4,7 +4,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
 
-class ScreenAspectFit : public swim::Component {
+class ScreenShapeFit : public swim::Component {
 public:
     bool MultiresPosition = true;
     bool MultiresScale = true;
@@ -14,7 +14,7 @@ public:
     bool isBackground = false;
     bool maintainAspectRation = false;
 
-    static void describe(swim::ClassBuilder<ScreenAspectFit>& c);
+    static void describe(swim::ClassBuilder<ScreenShapeFit>& c);
     // At load: the sizes its start-up divides by.
     void checkLoaded(swim::LoadCheck& check) const;
     void start() override;
