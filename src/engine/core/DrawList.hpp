@@ -63,6 +63,9 @@ struct WorldShape {
     Mat4 model;
     Color color;
     const Component* source = nullptr;  // for messages about it
+    // The moves of the shape's parts this frame (see the mesh vertices' part pose), or none.
+    const Mat4* partPoses = nullptr;
+    int partPoseCount = 0;
 };
 struct WorldSprite {
     std::string_view picture;  // empty: plain colour

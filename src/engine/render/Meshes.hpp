@@ -8,9 +8,22 @@
 
 namespace swim::engine::render {
 
+// How a part of a shape looks under the light; the lit program reads it per vertex.
+enum class Material : uint8_t { Matte, Paint, Glass, Metal, Rubber, Lamp, Skin, Water };
+
+// A shape's parts may be moved apart each frame (a walker's legs, a rotor): each vertex names
+// the part pose it follows, one of at most kMaxPartPoses a draw supplies.
+constexpr int kMaxPartPoses = 8;
+
 struct MeshVertex {
     float px, py, pz;
     float nx, ny, nz;
+    // The part's own colour, and how far the MeshShape's colour multiplies it (255: fully, as
+    // for the plain shapes, which are white; 0: the part keeps its colour, like a tyre or glass).
+    uint8_t r = 255, g = 255, b = 255, tint = 255;
+    uint8_t material = static_cast<uint8_t>(Material::Matte);
+    uint8_t partPose = 0;  // index into the draw's part poses; 0 when the shape has none
+    uint8_t spare0 = 0, spare1 = 0;
 };
 
 enum class ShapeKind { Box, Sphere, Capsule, Cylinder, Plane, Count };
@@ -38,7 +51,8 @@ public:
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
     void upload();
-    // Binds the shapes' vertex array (positions at location 0, normals at 1).
+    // Binds the shapes' vertex array: positions at location 0, normals at 1, colour and tint at
+    // 2 (normalised bytes), material and part pose at 3 (whole numbers as floats).
     void bind() const;
     void draw(ShapeKind kind) const;
 

@@ -74,6 +74,7 @@ struct Renderer::Impl {
     render::TextureLibrary textures;
     std::unordered_set<std::string> warnedShapes;
     int meshDrawCalls = 0, lastDrawCalls = 0;
+    int posesInUse = 0;  // part poses the lit program holds from the last draw
     bool clipping = false;  // screen quads are cut to `clip` (inside scroll views)
     ScreenRect clip;
 

@@ -104,6 +104,11 @@ void Renderer::Impl::drawMesh(size_t index, const Mat4& viewProjection) {
     glUniformMatrix4fv(programs.litMvp, 1, GL_FALSE, mvp.m);
     glUniformMatrix3fv(programs.litNormal, 1, GL_FALSE, normal);
     glUniform4f(programs.litColor, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
+    // Part poses stay set until a draw without them puts them back.
+    int poses = item.partPoses ? std::min(item.partPoseCount, kMaxPartPoses) : 0;
+    if (poses > 0) glUniformMatrix4fv(programs.litPartPoses, poses, GL_FALSE, item.partPoses[0].m);
+    if (posesInUse > poses) programs.resetPartPoses(posesInUse);
+    posesInUse = poses;
     bool mirrored = determinant3(item.model) < 0;
     if (mirrored) glFrontFace(GL_CW);
     meshes.draw(shapeKinds[index]);

@@ -1,6 +1,10 @@
 #include "engine/render/Shaders.hpp"
 
 #include "engine/render/GlApi.hpp"
+#include "engine/render/Meshes.hpp"
+
+#include <algorithm>
+#include <array>
 
 #include "platform/Math.hpp"
 
@@ -14,18 +18,31 @@ namespace {
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;     // the part's colour; a: how far u_color tints it
+layout(location = 3) in vec2 a_material;  // x: the material, y: the part pose
 uniform mat4 u_mvp;
 uniform mat3 u_normalMatrix;
+uniform mat4 u_partPoses[8];  // rigid moves of the shape's parts, in the shape's own space
 out vec3 v_normal;
+out vec3 v_partColor;
+out float v_tint;
+flat out int v_material;
 void main() {
-    v_normal = u_normalMatrix * a_normal;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    mat4 pose = u_partPoses[int(a_material.y + 0.5)];
+    v_normal = u_normalMatrix * (mat3(pose) * a_normal);
+    v_partColor = a_color.rgb;
+    v_tint = a_color.a;
+    v_material = int(a_material.x + 0.5);
+    gl_Position = u_mvp * (pose * vec4(a_position, 1.0));
 }
 )";
 
 constexpr const char* kLitFragment = R"(
 precision mediump float;
 in vec3 v_normal;
+in vec3 v_partColor;
+in float v_tint;
+flat in int v_material;
 uniform vec4 u_color;    // straight alpha
 uniform vec3 u_toLight;  // unit vector towards the light, world space
 uniform float u_ambient;
@@ -33,7 +50,8 @@ out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, u_toLight), 0.0);
-    vec3 c = u_color.rgb * (u_ambient + (1.0 - u_ambient) * diffuse);
+    vec3 albedo = v_partColor * mix(vec3(1.0), u_color.rgb, v_tint);
+    vec3 c = albedo * (u_ambient + (1.0 - u_ambient) * diffuse);
     o_color = vec4(c * u_color.a, u_color.a);
 }
 )";
@@ -127,6 +145,11 @@ Programs::~Programs() {
     if (plain) glDeleteProgram(plain);
 }
 
+void Programs::resetPartPoses(int count) {
+    static const std::array<Mat4, kMaxPartPoses> identities{};
+    glUniformMatrix4fv(litPartPoses, std::min(count, kMaxPartPoses), GL_FALSE, identities[0].m);
+}
+
 bool Programs::build(std::string& error) {
     lit = linkProgram(kLitVertex, kLitFragment, error);
     if (!lit) return false;
@@ -140,11 +163,13 @@ bool Programs::build(std::string& error) {
     litColor = glGetUniformLocation(lit, "u_color");
     litToLight = glGetUniformLocation(lit, "u_toLight");
     litAmbient = glGetUniformLocation(lit, "u_ambient");
+    litPartPoses = glGetUniformLocation(lit, "u_partPoses");
     quadMvp = glGetUniformLocation(quad, "u_mvp");
     quadTexture = glGetUniformLocation(quad, "u_texture");
     glUseProgram(lit);
     glUniform3f(litToLight, kToLight.x, kToLight.y, kToLight.z);
     glUniform1f(litAmbient, kAmbient);
+    resetPartPoses(kMaxPartPoses);
     glUseProgram(quad);
     glUniform1i(quadTexture, 0);
     glUseProgram(0);

@@ -7,7 +7,7 @@ namespace swim::engine::render {
 
 struct Programs {
     unsigned lit = 0, quad = 0, plain = 0;
-    int litMvp = -1, litNormal = -1, litColor = -1, litToLight = -1, litAmbient = -1;
+    int litMvp = -1, litNormal = -1, litColor = -1, litToLight = -1, litAmbient = -1, litPartPoses = -1;
     int quadMvp = -1, quadTexture = -1, plainMvp = -1;
 
     Programs() = default;
@@ -17,6 +17,8 @@ struct Programs {
 
     // Compiles and links all three and sets the light; `error` says why when it fails.
     bool build(std::string& error);
+    // Sets the first `count` part poses of the lit program (in use) back to no move.
+    void resetPartPoses(int count);
 };
 
 }  // namespace swim::engine::render
