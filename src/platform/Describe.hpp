@@ -42,6 +42,9 @@ struct FieldInfo {
     std::function<void*(Component&)> address;        // the member inside a component
     std::function<bool(const Component&)> refAccepts;  // component references: is it of the field's type
     std::string refTypeLabel;                          // for messages
+    // Only for drawing (a surface's look, say): read from scene files, left out of state dumps,
+    // so that what the game does reads the same whatever it looks like.
+    bool lookOnly = false;
 };
 
 // The one argument an operation may take.
@@ -109,6 +112,8 @@ struct ClassInfo {
     std::vector<StaticInfo> statics;
     std::vector<ClassOperationInfo> classOperations;
     bool hasUpdate = true, hasAfterFrame = true, hasGui = true, hasPhysicsStep = true;
+    // A component that only draws (a figure's moving limbs): state dumps leave it out.
+    bool lookOnly = false;
     // Checks a loaded component's fields (see LoadCheck); empty when the class has none.
     std::function<void(const Component&, LoadCheck&)> loadCheck;
 
@@ -183,6 +188,19 @@ public:
             f.refTypeLabel = typeid(Target).name();
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field that only changes how things look: see FieldInfo::lookOnly.
+    template <class M, class C>
+    ClassBuilder& lookField(std::string name, M C::*member) {
+        field(std::move(name), member);
+        info_.fields.back().lookOnly = true;
+        return *this;
+    }
+    // The whole class only draws: see ClassInfo::lookOnly.
+    ClassBuilder& lookOnly() {
+        info_.lookOnly = true;
         return *this;
     }
 

@@ -47,12 +47,13 @@ json stateDump(Runtime& rt) {
                 j["text"] = u->text;
             json comps = json::array();
             for (auto& c : o.components()) {
-                if (c->destroyed()) continue;
+                if (c->destroyed() || c->classInfo().lookOnly) continue;
                 json cj;
                 cj["type"] = c->typeName();
                 cj["enabled"] = c->enabled();
                 json fields = json::object();
-                for (const auto& f : c->classInfo().fields) fields[f.name] = fieldToJson(*c, f);
+                for (const auto& f : c->classInfo().fields)
+                    if (!f.lookOnly) fields[f.name] = fieldToJson(*c, f);
                 cj["fields"] = fields;
                 comps.push_back(cj);
             }

@@ -70,6 +70,27 @@ float CoreTestStatics::speed = 0;
 std::string CoreTestStatics::name = "before any run";
 SWIM_COMPONENT(CoreTestStatics);
 
+// Drawing-only data: a look field beside a plain one, and a class that only draws.
+class CoreTestLook : public swim::Component {
+public:
+    int laps = 0;
+    std::string surface = "plain";
+    static void describe(swim::ClassBuilder<CoreTestLook>& c) {
+        c.field("laps", &CoreTestLook::laps);
+        c.lookField("surface", &CoreTestLook::surface);
+    }
+};
+SWIM_COMPONENT(CoreTestLook);
+class CoreTestFigure : public swim::Component {
+public:
+    float swing = 0;
+    static void describe(swim::ClassBuilder<CoreTestFigure>& c) {
+        c.lookOnly();
+        c.field("swing", &CoreTestFigure::swing);
+    }
+};
+SWIM_COMPONENT(CoreTestFigure);
+
 constexpr const char* kHolderScene = R"({"objects": [
     {"name": "Cam", "components": [{"type": "Camera"}]},
     {"name": "Other", "children": [{"name": "Deep"}]},
@@ -205,6 +226,22 @@ TEST(CoreStateDump, HoldsStoreStaticsAndObjectsWithTheirFields) {
     EXPECT_TRUE((*holder)["components"][0]["fields"]["target"].is_null()) << holder->dump(1);
     EXPECT_EQ((*holder)["components"][0]["fields"]["objects"], json::parse(R"([null, null, "Holder"])"));
     EXPECT_EQ(dumpedObject(dump, "Other"), nullptr);
+}
+
+TEST(CoreStateDump, LeavesOutWhatOnlyChangesTheLook) {
+    TestGame game({{0, R"({"objects": [{"name": "Pool", "components": [
+        {"type": "CoreTestLook", "laps": 2, "surface": "tiles"}, {"type": "CoreTestFigure", "swing": 0.5}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    auto* look = game.find("Pool")->get<CoreTestLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->surface, "tiles") << "a look field is read from the scene file";
+    EXPECT_FLOAT_EQ(game.find("Pool")->get<CoreTestFigure>()->swing, 0.5f);
+
+    json dump = swim::engine::stateDump(game.rt());
+    const json* pool = dumpedObject(dump, "Pool");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ((*pool)["components"].size(), 1u) << "the drawing-only class is left out: " << pool->dump(1);
+    EXPECT_EQ((*pool)["components"][0]["fields"], json::parse(R"({"laps": 2})"));
 }
 
 }  // namespace
