@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.hpp"
-#include "engine/physics/PhysicsScene.hpp"
+#include "engine/physics/scene/PhysicsScene.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
