@@ -161,7 +161,7 @@ void PhysicsScene::clearRecords() {
     contacts_.clear();
     wheels_.clear();
     wheelSlots_.clear();
-    touches_.clear();
+    heldContacts_.clear();
 }
 
 BodyId PhysicsScene::bodyOf(const Component& comp) const {
@@ -174,6 +174,27 @@ BodyId PhysicsScene::bodyOf(const Component& comp) const {
     if (auto it = rigids_.find(key); it != rigids_.end()) return it->second.body;
     if (auto it = controllers_.find(key); it != controllers_.end()) return it->second.body;
     return 0;
+}
+
+// ---- owner numbers ----
+
+bool PhysicsScene::resolve(uint64_t owner, Side& out) const {
+    if (auto it = colliders_.find(owner); it != colliders_.end()) {
+        Collider* c = it->second.ref.get();
+        if (!c) return false;
+        SceneObject* bodyObject = &c->object();
+        if (auto r = rigids_.find(it->second.carrier); r != rigids_.end())
+            if (SceneObject* carrier = r->second.object.get()) bodyObject = carrier;
+        out = {&c->object(), c, bodyObject, c->isTrigger};
+        return true;
+    }
+    if (auto it = controllers_.find(owner); it != controllers_.end()) {
+        CharacterController* cc = it->second.ref.get();
+        if (!cc) return false;
+        out = {&cc->object(), nullptr, &cc->object(), false};
+        return true;
+    }
+    return false;
 }
 
 }  // namespace swim::engine

@@ -158,13 +158,13 @@ private:
     // ---- scripts' contact hooks (SceneContactHooks.cpp) ----
     // A rigid body's object touching another collider (or character) through some of its own
     // colliders; the hook runs when the first of them begins to touch.
-    struct Touch {
+    struct HeldContact {
         ObjectRef self;
         uint64_t other = 0;              // the touched collider's (or controller's) owner key
         std::vector<uint64_t> own;       // the body's colliders that touch it
         int apart = 0;                   // steps since the last of them let go
     };
-    void deliverTouchHooks();
+    void deliverContactHooks();
     void noteBeforeStep();
     void noteAfterStep();
     size_t interpolating_ = 0;  // rigid bodies that asked for it at the last step
@@ -202,7 +202,7 @@ private:
     std::vector<ContactListener*> contactListeners_;
     std::vector<WheelEntry> wheels_;
     std::unordered_map<uint64_t, size_t> wheelSlots_;  // a wheel's place in wheels_, by owner key
-    std::vector<Touch> touches_;
+    std::vector<HeldContact> heldContacts_;
 };
 
 }  // namespace swim::engine

@@ -25,10 +25,10 @@ bool PhysicsScene::partOfRigid(const ContactSide& side) const {
     return it != colliders_.end() && it->second.rigid != 0;
 }
 
-void PhysicsScene::deliverTouchHooks() {
+void PhysicsScene::deliverContactHooks() {
     // Touches whose body or touched thing left the world end without an event; a touch whose
     // colliders all let go ends once they stayed apart for kApartSteps steps.
-    std::erase_if(touches_, [&](Touch& t) {
+    std::erase_if(heldContacts_, [&](HeldContact& t) {
         SceneObject* self = t.self.get();
         if (!self) return true;
         bool otherHere = colliders_.count(t.other) || controllers_.count(t.other);
@@ -70,19 +70,19 @@ void PhysicsScene::deliverTouchHooks() {
             uint64_t own = ownerKey(*me.collider.get());
             uint64_t other = keyOf(it);
             if (!other) continue;
-            auto t = std::find_if(touches_.begin(), touches_.end(),
-                                  [&](const Touch& x) { return x.other == other && x.self == me.object; });
+            auto t = std::find_if(heldContacts_.begin(), heldContacts_.end(),
+                                  [&](const HeldContact& x) { return x.other == other && x.self == me.object; });
             if (!c.began) {
-                if (t != touches_.end()) std::erase(t->own, own);
+                if (t != heldContacts_.end()) std::erase(t->own, own);
                 continue;
             }
-            if (t != touches_.end()) {
+            if (t != heldContacts_.end()) {
                 // Still touching, or back within the grace: the same touch.
                 if (std::find(t->own.begin(), t->own.end(), own) == t->own.end()) t->own.push_back(own);
                 t->apart = 0;
                 continue;
             }
-            touches_.push_back({me.object, other, {own}, 0});
+            heldContacts_.push_back({me.object, other, {own}, 0});
             Call call;
             call.self = me.object;
             call.object = it.object;

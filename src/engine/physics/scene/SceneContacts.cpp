@@ -39,7 +39,7 @@ void PhysicsScene::deliverContacts() {
         c.began = e.began;
         contacts_.push_back(c);
     }
-    if (contacts_.empty() && touches_.empty()) return;
+    if (contacts_.empty() && heldContacts_.empty()) return;
     // Listeners may add or remove listeners or bodies: work from copies.
     if (!contacts_.empty()) {
         std::vector<ContactListener*> listeners = contactListeners_;
@@ -49,7 +49,7 @@ void PhysicsScene::deliverContacts() {
                 l->contactsAfterStep(contacts);
     }
     // Then the scripts' hooks. A listener may have unloaded the physics world.
-    if (world_) deliverTouchHooks();
+    if (world_) deliverContactHooks();
 }
 
 }  // namespace swim::engine

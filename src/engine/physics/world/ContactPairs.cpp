@@ -23,7 +23,7 @@ void PhysicsWorld::Impl::gatherContacts() {
         const Body* b = swap ? b0 : b1;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& point = m->getContactPoint(k);
-            if (point.getDistance() > kTouchSlop) continue;
+            if (point.getDistance() > kContactSlop) continue;
             ContactPair c;
             c.bodyA = a->id;
             c.bodyB = b->id;

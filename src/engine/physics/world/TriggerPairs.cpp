@@ -19,7 +19,7 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper*, int, int index1) override {
-        if (point.getDistance() > kTouchSlop) return 0;
+        if (point.getDistance() > kContactSlop) return 0;
         touching = true;
         if (parts) {
             bool aFirst = w0->getCollisionObject() == a;

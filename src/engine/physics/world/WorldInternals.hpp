@@ -26,7 +26,7 @@ namespace swim::engine::detail {
 // Bullet cannot take an infinite ray; nothing in a level is further away than this.
 constexpr float kMaxRayLength = 1e6f;
 // Two colliders whose surfaces are at most this far apart count as overlapping a trigger.
-constexpr float kTouchSlop = 1e-3f;
+constexpr float kContactSlop = 1e-3f;
 // Steps shorter than this (or broken values) still refresh overlaps but do not move anything.
 constexpr float kMinStep = 1e-6f;
 constexpr float kGravity = -9.81f;
