@@ -164,185 +164,186 @@ void PhysicsWorld::Impl::liftWheelsOf(BodyId body) {
         }
 }
 
-void PhysicsWorld::Impl::driveWheels(float dt) {
-    // The body a wheel holds up and drives: a live dynamic body with colliders of its own.
-    auto drivenBody = [&](const Wheel& w) -> Body* {
-        Body* b = find(w.body);
-        return b && b->enabled && b->kind == BodyKind::Dynamic && !b->hollow() ? b : nullptr;
-    };
-    // Each car's entry in wheelLoads, found through its body (the entries are in the order the
-    // cars' first wheels come).
+// The body a wheel holds up and drives: a live dynamic body with colliders of its own.
+Body* PhysicsWorld::Impl::drivenBody(const Wheel& w) {
+    Body* b = find(w.body);
+    return b && b->enabled && b->kind == BodyKind::Dynamic && !b->hollow() ? b : nullptr;
+}
+
+// Each car's entry in wheelLoads, found through its body (the entries are in the order the cars'
+// first wheels come).
+PhysicsWorld::Impl::BodyWheels& PhysicsWorld::Impl::wheelLoadOf(Body& b) {
+    if (b.wheelLoad < 0) {
+        b.wheelLoad = int(wheelLoads.size());
+        wheelLoads.push_back({b.id, 0.0f, 0});
+    }
+    return wheelLoads[size_t(b.wheelLoad)];
+}
+
+// How many wheels each car has: a wheel's spring and damper are held to what its share of the
+// car's mass can take in one step, so a light cart on stiff springs sits low, not bounces off.
+void PhysicsWorld::Impl::countWheelsPerBody() {
     for (const BodyWheels& e : wheelLoads)
         if (Body* b = find(e.body)) b->wheelLoad = -1;
     wheelLoads.clear();
-    auto loadOf = [&](Body& b) -> BodyWheels& {
-        if (b.wheelLoad < 0) {
-            b.wheelLoad = int(wheelLoads.size());
-            wheelLoads.push_back({b.id, 0.0f, 0});
-        }
-        return wheelLoads[size_t(b.wheelLoad)];
-    };
-    // How many wheels each car has: a wheel's spring and damper are held to what its share of the
-    // car's mass can take in one step, so a light cart on stiff springs sits low, not bounces off.
     for (auto& slot : wheels)
         if (slot)
-            if (Body* b = find(slot->body); b && b->enabled && b->kind == BodyKind::Dynamic) ++loadOf(*b).count;
+            if (Body* b = find(slot->body); b && b->enabled && b->kind == BodyKind::Dynamic) ++wheelLoadOf(*b).count;
+}
 
-    // The suspensions: rays, springs and dampers; each body's total load.
-    for (auto& slot : wheels) {
-        if (!slot) continue;
-        Wheel& w = *slot;
-        WheelState& st = w.state;
-        const WheelDesc& d = w.desc;
-        Body* b = drivenBody(w);
-        bool usable = b != nullptr;
-        if (usable && !b->object->isActive()) continue;  // asleep: the last state holds
-        st.grounded = false;
-        st.sliding = false;
-        st.groundOwner = 0;
-        st.load = 0;
-        w.ground = nullptr;
-        w.spring = 0;
-        if (!usable) continue;  // a car held kinematic keeps its wheels where they were
-        btRigidBody& o = *b->object;
-        BodyWheels& car = loadOf(*b);
-        const btTransform& t = o.getWorldTransform();
-        btVector3 com = toBullet(scale(b->dynamics.centerOfMass, b->pose.scale));
-        btVector3 top = t * (toBullet(d.attach) - com);
-        btVector3 down = t.getBasis() * toBullet(d.down);
-        btVector3 right = t.getBasis() * toBullet(d.axle);
-        btVector3 ahead = t.getBasis() * toBullet(d.forward);
-        float steer = w.input.steer * kPi / 180.0f;
-        w.up = -down;
-        w.heading = ahead * std::cos(steer) + right * std::sin(steer);
-        w.side = right * std::cos(steer) - ahead * std::sin(steer);
+// The suspension: the ray, the spring and the damper; the wheel's load added to its car's.
+void PhysicsWorld::Impl::suspendWheel(Wheel& w, float dt) {
+    WheelState& st = w.state;
+    const WheelDesc& d = w.desc;
+    Body* b = drivenBody(w);
+    bool usable = b != nullptr;
+    if (usable && !b->object->isActive()) return;  // asleep: the last state holds
+    st.grounded = false;
+    st.sliding = false;
+    st.groundOwner = 0;
+    st.load = 0;
+    w.ground = nullptr;
+    w.spring = 0;
+    if (!usable) return;  // a car held kinematic keeps its wheels where they were
+    btRigidBody& o = *b->object;
+    BodyWheels& car = wheelLoadOf(*b);
+    const btTransform& t = o.getWorldTransform();
+    btVector3 com = toBullet(scale(b->dynamics.centerOfMass, b->pose.scale));
+    btVector3 top = t * (toBullet(d.attach) - com);
+    btVector3 down = t.getBasis() * toBullet(d.down);
+    btVector3 right = t.getBasis() * toBullet(d.axle);
+    btVector3 ahead = t.getBasis() * toBullet(d.forward);
+    float steer = w.input.steer * kPi / 180.0f;
+    w.up = -down;
+    w.heading = ahead * std::cos(steer) + right * std::sin(steer);
+    w.side = right * std::cos(steer) - ahead * std::sin(steer);
 
-        RayMeet meet;
-        float reach = d.travel + d.radius;
-        if (!castRay(top, down, reach, 0xFFFFFFFFu, false, meet, b) || !meet.body) {
-            st.length = d.travel;
-            continue;
-        }
-        float length = meet.distance - d.radius;
-        w.contact = top + down * meet.distance;
-        btVector3 normal = meet.normal.length2() > 0 ? meet.normal.normalized() : w.up;
-        w.ground = meet.body;
-        w.groundSpeed = btVector3(0, 0, 0);
-        if (meet.body->kind == BodyKind::Dynamic || meet.body->kind == BodyKind::Kinematic)
-            w.groundSpeed = meet.body->object->getVelocityInLocalPoint(
-                w.contact - meet.body->object->getCenterOfMassPosition());
-        btVector3 speed = o.getVelocityInLocalPoint(w.contact - o.getCenterOfMassPosition()) - w.groundSpeed;
-
-        // Compression against the spring's rest; the damper works on the speed of closing.
-        float compression = d.restLength - std::max(length, 0.0f);
-        float closing = float(speed.dot(down));
-        float massShare = float(1.0 / std::max(o.getInvMass(), btScalar(1e-6))) / float(std::max(car.count, 1));
-        float stiffness = std::min(d.stiffness, kSpringLimit * massShare / (dt * dt));
-        float damping = std::min(d.damping, kDamperLimit * massShare / dt);
-        float force = stiffness * compression + damping * closing;
-        if (length < 0) force += std::min(kBumpStop * stiffness, kSpringLimit * massShare / (dt * dt)) * -length;
-        // A spring pushes, never pulls; nor more than stops the body in one step.
-        float limit = massShare * (9.81f + 40.0f / dt);
-        force = std::clamp(force, 0.0f, limit);
-
-        st.grounded = true;
-        st.groundOwner = meet.body->ownerAt(meet.part);
-        st.point = fromBullet(w.contact);
-        st.normal = fromBullet(normal);
-        st.length = std::clamp(length, 0.0f, d.travel);
-        st.load = force * std::max(float(normal.dot(w.up)), 0.0f);
-        w.spring = force;
-        car.load += st.load;
+    RayMeet meet;
+    float reach = d.travel + d.radius;
+    if (!castRay(top, down, reach, 0xFFFFFFFFu, false, meet, b) || !meet.body) {
+        st.length = d.travel;
+        return;
     }
+    float length = meet.distance - d.radius;
+    w.contact = top + down * meet.distance;
+    btVector3 normal = meet.normal.length2() > 0 ? meet.normal.normalized() : w.up;
+    w.ground = meet.body;
+    w.groundSpeed = btVector3(0, 0, 0);
+    if (meet.body->kind == BodyKind::Dynamic || meet.body->kind == BodyKind::Kinematic)
+        w.groundSpeed = meet.body->object->getVelocityInLocalPoint(
+            w.contact - meet.body->object->getCenterOfMassPosition());
+    btVector3 speed = o.getVelocityInLocalPoint(w.contact - o.getCenterOfMassPosition()) - w.groundSpeed;
 
-    // The tyres, with each wheel's share of its body's load.
-    for (auto& slot : wheels) {
-        if (!slot) continue;
-        Wheel& w = *slot;
-        WheelState& st = w.state;
-        const WheelDesc& d = w.desc;
-        Body* b = drivenBody(w);
-        if (!b) {
-            // No car to drive: the wheel runs down from the spin it had.
-            WheelInput held = w.input;
-            w.input.drive = 0;
-            st.spin = freeSpin(w, dt);
-            w.input = held;
-            st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
-            continue;
-        }
-        if (!b->object->isActive()) continue;  // asleep
-        btRigidBody& o = *b->object;
-        if (!st.grounded) {
-            st.spin = std::clamp(freeSpin(w, dt), -kMaxSpin, kMaxSpin);
-            st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
-            continue;
-        }
-        btVector3 normal = toBullet(st.normal);
-        btVector3 heading = w.heading - normal * w.heading.dot(normal);
-        btVector3 side = w.side - normal * w.side.dot(normal);
-        if (heading.length2() < 1e-8f || side.length2() < 1e-8f) continue;  // a wall under the wheel
-        heading.normalize();
-        side.normalize();
+    // Compression against the spring's rest; the damper works on the speed of closing.
+    float compression = d.restLength - std::max(length, 0.0f);
+    float closing = float(speed.dot(down));
+    float massShare = float(1.0 / std::max(o.getInvMass(), btScalar(1e-6))) / float(std::max(car.count, 1));
+    float stiffness = std::min(d.stiffness, kSpringLimit * massShare / (dt * dt));
+    float damping = std::min(d.damping, kDamperLimit * massShare / dt);
+    float force = stiffness * compression + damping * closing;
+    if (length < 0) force += std::min(kBumpStop * stiffness, kSpringLimit * massShare / (dt * dt)) * -length;
+    // A spring pushes, never pulls; nor more than stops the body in one step.
+    float limit = massShare * (9.81f + 40.0f / dt);
+    force = std::clamp(force, 0.0f, limit);
 
-        btVector3 rel = w.contact - o.getCenterOfMassPosition();
-        btVector3 speed = o.getVelocityInLocalPoint(rel) - w.groundSpeed;
-        float along = float(speed.dot(heading));
-        float across = float(speed.dot(side));
-        float total = b->wheelLoad >= 0 ? wheelLoads[size_t(b->wheelLoad)].load : 0;
-        float share = total > 0 ? st.load / total : 0;
+    st.grounded = true;
+    st.groundOwner = meet.body->ownerAt(meet.part);
+    st.point = fromBullet(w.contact);
+    st.normal = fromBullet(normal);
+    st.length = std::clamp(length, 0.0f, d.travel);
+    st.load = force * std::max(float(normal.dot(w.up)), 0.0f);
+    w.spring = force;
+    car.load += st.load;
+}
 
-        // Across: take the wheel's share of the sideways slide away in this step.
-        float massAcross = float(1.0 / std::max(o.computeImpulseDenominator(w.contact, side), btScalar(1e-9)));
-        float pullAcross = -across * massAcross / dt * share;
-        // Along: the drive pushes; brakes and rolling resistance hold back, at most what stops
-        // the wheel's share of the body.
-        float massAlong = float(1.0 / std::max(o.computeImpulseDenominator(w.contact, heading), btScalar(1e-9)));
-        float push = w.input.drive / d.radius;
-        float hold = w.input.brake / d.radius + kRollingResistance * st.load;
-        float stop = -along * massAlong / dt * share;
-        float pullAlong = push + std::clamp(stop - push, -hold, hold);
-
-        // The grip ellipse.
-        float gripAlong = d.along.peakGrip * d.along.scale * st.load;
-        float gripAcross = d.across.peakGrip * d.across.scale * st.load;
-        float askAlong = gripAlong > 0 ? pullAlong / gripAlong : (pullAlong != 0 ? 1e6f : 0);
-        float askAcross = gripAcross > 0 ? pullAcross / gripAcross : (pullAcross != 0 ? 1e6f : 0);
-        float asked = std::sqrt(askAlong * askAlong + askAcross * askAcross);
-        if (asked > 1.0f) {
-            st.sliding = true;
-            float keepAlong = gripShare(d.along, asked) / asked, keepAcross = gripShare(d.across, asked) / asked;
-            pullAlong *= keepAlong;
-            pullAcross *= keepAcross;
-        }
-
-        // The spin: rolling with the ground, locked by a brake that wins, spun up by a drive that wins.
-        if (!st.sliding) {
-            st.spin = along / d.radius;
-        } else if (w.input.brake / d.radius >= std::fabs(push)) {
-            st.spin = 0;
-        } else {
-            st.spin = std::clamp(std::max(std::fabs(along / d.radius), std::fabs(st.spin)) +
-                                     std::fabs(push - pullAlong) * d.radius / spinInertia(d) * dt,
-                                 0.0f, kMaxSpin) *
-                      (push >= 0 ? 1.0f : -1.0f);
-        }
+// The tyre, with the wheel's share of its car's load: its pulls along and across, held to its
+// grip; its spin; the forces on the car and on a dynamic body under it.
+void PhysicsWorld::Impl::pullTyre(Wheel& w, float dt) {
+    WheelState& st = w.state;
+    const WheelDesc& d = w.desc;
+    Body* b = drivenBody(w);
+    if (!b) {
+        // No car to drive: the wheel runs down from the spin it had.
+        WheelInput held = w.input;
+        w.input.drive = 0;
+        st.spin = freeSpin(w, dt);
+        w.input = held;
         st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
+        return;
+    }
+    if (!b->object->isActive()) return;  // asleep
+    btRigidBody& o = *b->object;
+    if (!st.grounded) {
+        st.spin = std::clamp(freeSpin(w, dt), -kMaxSpin, kMaxSpin);
+        st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
+        return;
+    }
+    btVector3 normal = toBullet(st.normal);
+    btVector3 heading = w.heading - normal * w.heading.dot(normal);
+    btVector3 side = w.side - normal * w.side.dot(normal);
+    if (heading.length2() < 1e-8f || side.length2() < 1e-8f) return;  // a wall under the wheel
+    heading.normalize();
+    side.normalize();
 
-        // Spring along the suspension at the contact; the tyre's pulls raised towards the centre.
-        btVector3 lift = w.up * btScalar(w.spring);
-        btVector3 tyre = heading * btScalar(pullAlong) + side * btScalar(pullAcross);
-        btVector3 raised = rel - w.up * (rel.dot(w.up) * btScalar(1.0f - kRollInfluence));
-        o.applyForce(lift, rel);
-        o.applyForce(tyre, raised);
-        if (w.ground && w.ground->kind == BodyKind::Dynamic) {
-            btRigidBody& g = *w.ground->object;
-            g.applyForce(-(lift + tyre), w.contact - g.getCenterOfMassPosition());
-            g.activate(true);
-        }
+    btVector3 rel = w.contact - o.getCenterOfMassPosition();
+    btVector3 speed = o.getVelocityInLocalPoint(rel) - w.groundSpeed;
+    float along = float(speed.dot(heading));
+    float across = float(speed.dot(side));
+    float total = b->wheelLoad >= 0 ? wheelLoads[size_t(b->wheelLoad)].load : 0;
+    float share = total > 0 ? st.load / total : 0;
+
+    // Across: take the wheel's share of the sideways slide away in this step.
+    float massAcross = float(1.0 / std::max(o.computeImpulseDenominator(w.contact, side), btScalar(1e-9)));
+    float pullAcross = -across * massAcross / dt * share;
+    // Along: the drive pushes; brakes and rolling resistance hold back, at most what stops
+    // the wheel's share of the body.
+    float massAlong = float(1.0 / std::max(o.computeImpulseDenominator(w.contact, heading), btScalar(1e-9)));
+    float push = w.input.drive / d.radius;
+    float hold = w.input.brake / d.radius + kRollingResistance * st.load;
+    float stop = -along * massAlong / dt * share;
+    float pullAlong = push + std::clamp(stop - push, -hold, hold);
+
+    // The grip ellipse.
+    float gripAlong = d.along.peakGrip * d.along.scale * st.load;
+    float gripAcross = d.across.peakGrip * d.across.scale * st.load;
+    float askAlong = gripAlong > 0 ? pullAlong / gripAlong : (pullAlong != 0 ? 1e6f : 0);
+    float askAcross = gripAcross > 0 ? pullAcross / gripAcross : (pullAcross != 0 ? 1e6f : 0);
+    float asked = std::sqrt(askAlong * askAlong + askAcross * askAcross);
+    if (asked > 1.0f) {
+        st.sliding = true;
+        float keepAlong = gripShare(d.along, asked) / asked, keepAcross = gripShare(d.across, asked) / asked;
+        pullAlong *= keepAlong;
+        pullAcross *= keepAcross;
     }
 
-    // Air drag of each body on wheels, once.
+    // The spin: rolling with the ground, locked by a brake that wins, spun up by a drive that wins.
+    if (!st.sliding) {
+        st.spin = along / d.radius;
+    } else if (w.input.brake / d.radius >= std::fabs(push)) {
+        st.spin = 0;
+    } else {
+        st.spin = std::clamp(std::max(std::fabs(along / d.radius), std::fabs(st.spin)) +
+                                 std::fabs(push - pullAlong) * d.radius / spinInertia(d) * dt,
+                             0.0f, kMaxSpin) *
+                  (push >= 0 ? 1.0f : -1.0f);
+    }
+    st.angle = std::fmod(st.angle + st.spin * dt + kTwoPi * 64, kTwoPi);
+
+    // Spring along the suspension at the contact; the tyre's pulls raised towards the centre.
+    btVector3 lift = w.up * btScalar(w.spring);
+    btVector3 tyre = heading * btScalar(pullAlong) + side * btScalar(pullAcross);
+    btVector3 raised = rel - w.up * (rel.dot(w.up) * btScalar(1.0f - kRollInfluence));
+    o.applyForce(lift, rel);
+    o.applyForce(tyre, raised);
+    if (w.ground && w.ground->kind == BodyKind::Dynamic) {
+        btRigidBody& g = *w.ground->object;
+        g.applyForce(-(lift + tyre), w.contact - g.getCenterOfMassPosition());
+        g.activate(true);
+    }
+}
+
+// Air drag of each body on wheels, once.
+void PhysicsWorld::Impl::dragBodiesOnWheels() {
     for (const BodyWheels& e : wheelLoads) {
         Body* b = find(e.body);
         if (!b) continue;
@@ -350,6 +351,15 @@ void PhysicsWorld::Impl::driveWheels(float dt) {
         btScalar mass = 1 / std::max(b->object->getInvMass(), btScalar(1e-9));
         b->object->applyCentralForce(-v * (v.length() * kAirDrag * mass / 1000));
     }
+}
+
+void PhysicsWorld::Impl::driveWheels(float dt) {
+    countWheelsPerBody();
+    for (auto& slot : wheels)
+        if (slot) suspendWheel(*slot, dt);
+    for (auto& slot : wheels)
+        if (slot) pullTyre(*slot, dt);
+    dragBodiesOnWheels();
 }
 
 }  // namespace swim::engine

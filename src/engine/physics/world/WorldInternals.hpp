@@ -311,8 +311,16 @@ struct PhysicsWorld::Impl {
         if (id == 0 || id > wheels.size()) return nullptr;
         return wheels[id - 1].get();
     }
+    // Before a step, in four passes: count each car's wheels, then every wheel's suspension
+    // (ray, spring, damper: the car's load), then every tyre's pulls, then each car's air drag.
     void driveWheels(float dt);
     void liftWheelsOf(BodyId body);  // its body left or was switched off: on no ground
+    Body* drivenBody(const detail::Wheel& w);  // a live dynamic body with colliders, or null
+    BodyWheels& wheelLoadOf(Body& b);          // its entry in wheelLoads, made at its first wheel
+    void countWheelsPerBody();
+    void suspendWheel(detail::Wheel& w, float dt);
+    void pullTyre(detail::Wheel& w, float dt);
+    void dragBodiesOnWheels();
 
     // ---- triggers (TriggerPairs.cpp) ----
     bool touching(btCollisionObject* a, btCollisionObject* b, std::vector<std::pair<int, int>>* parts);
