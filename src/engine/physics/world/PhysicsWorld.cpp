@@ -21,7 +21,19 @@ PhysicsWorld::Impl::~Impl() {
         if (body && body->enabled) world.removeRigidBody(body->object.get());
 }
 
+namespace {
+
+// What can meet a kinematic collider in Bullet's world: a dynamic body's contacts, a character's
+// sweeps and a trigger's overlaps. Scenery and other kinematic bodies never pair with it.
+bool reaches(const Body& body) {
+    return body.kind == BodyKind::Dynamic || body.kind == BodyKind::Character || body.trigger;
+}
+bool parkable(const Body& body) { return body.kind == BodyKind::Kinematic && !body.rigid && !body.trigger; }
+
+}  // namespace
+
 void PhysicsWorld::Impl::addToWorld(Body& body) {
+    if (reaches(body) && reachersInWorld++ == 0) unparkKinematicColliders();
     CollisionFilter f = collisionFilterFor(body.kind, body.trigger);
     world.addRigidBody(body.object.get(), f.group, f.mask);
     switch (body.kind) {
@@ -39,7 +51,9 @@ void PhysicsWorld::Impl::addToWorld(Body& body) {
             break;
     }
     if (body.rigid) applyGravity(body);  // adding a body hands it the world's gravity
-    if (body.kind != BodyKind::Static) ++movableInWorld;
+    body.parked = parkable(body) && reachersInWorld == 0;
+    if (body.parked) parkedBoundsMoved(body);
+    if (body.kind != BodyKind::Static && !body.parked) ++movableInWorld;
     if (body.kind == BodyKind::Dynamic) ++dynamicInWorld;
     changedSinceStep = true;
     raysJoin(body);
@@ -47,10 +61,42 @@ void PhysicsWorld::Impl::addToWorld(Body& body) {
 
 void PhysicsWorld::Impl::removeFromWorld(Body& body) {
     world.removeRigidBody(body.object.get());
-    if (body.kind != BodyKind::Static) --movableInWorld;
+    if (body.kind != BodyKind::Static && !body.parked) --movableInWorld;
     if (body.kind == BodyKind::Dynamic) --dynamicInWorld;
+    body.parked = false;
     changedSinceStep = true;
     raysLeave(body);
+    if (reaches(body) && --reachersInWorld == 0) parkKinematicColliders();
+}
+
+void PhysicsWorld::Impl::parkKinematicColliders() {
+    for (auto& owned : bodies)
+        if (Body* b = owned.get(); b && b->enabled && parkable(*b) && !b->parked) {
+            b->parked = true;
+            parkedBoundsMoved(*b);
+            --movableInWorld;
+        }
+}
+
+void PhysicsWorld::Impl::unparkKinematicColliders() {
+    for (auto& owned : bodies)
+        if (Body* b = owned.get(); b && b->parked) {
+            b->parked = false;
+            ++movableInWorld;
+            // Its entry in the broad phase where it is now, and no speed from the moves it made
+            // while no step ran.
+            world.updateSingleAabb(b->object.get());
+            b->object->setInterpolationWorldTransform(b->object->getWorldTransform());
+        }
+}
+
+// The bounds Bullet's broad phase would give it: its shape's box, widened by the contact
+// threshold.
+void PhysicsWorld::Impl::parkedBoundsMoved(Body& body) {
+    body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), body.parkedMin, body.parkedMax);
+    btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    body.parkedMin -= threshold;
+    body.parkedMax += threshold;
 }
 
 void PhysicsWorld::Impl::forgetPairs(Body& body) {

@@ -31,11 +31,25 @@ bool settled(const Body& body, uint64_t step) { return !body.movedOnce || body.m
 
 // What a ray must meet before the body's shape is tested: its bounds in Bullet's broad phase,
 // widened by the slack. A body outside the broad phase is always tested.
-btDbvtVolume looseBounds(const Body& body) {
+// A parked kinematic collider has bounds of its own (its broad-phase entry is not kept up).
+bool boundsOf(const Body& body, btVector3& lo, btVector3& hi) {
+    if (body.parked) {
+        lo = body.parkedMin;
+        hi = body.parkedMax;
+        return true;
+    }
     const btBroadphaseProxy* proxy = body.object->getBroadphaseHandle();
-    if (!proxy) return btDbvtVolume::FromCR(btVector3(0, 0, 0), BT_LARGE_FLOAT);
+    if (!proxy) return false;
+    lo = proxy->m_aabbMin;
+    hi = proxy->m_aabbMax;
+    return true;
+}
+
+btDbvtVolume looseBounds(const Body& body) {
+    btVector3 lo, hi;
+    if (!boundsOf(body, lo, hi)) return btDbvtVolume::FromCR(btVector3(0, 0, 0), BT_LARGE_FLOAT);
     btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
-    return btDbvtVolume::FromMM(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack);
+    return btDbvtVolume::FromMM(lo - slack, hi + slack);
 }
 
 void placeInTree(RayIndex& rays, Body& body) {
@@ -225,8 +239,8 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
     for (const Body* b : *near) {
         if (b == skip || (b->layerBit & mask) == 0 || (b->trigger && !hitTriggers) || b->hollow()) continue;
-        const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
-        if (proxy && !boundsMet(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, from, inv, best)) continue;
+        btVector3 lo, hi;
+        if (boundsOf(*b, lo, hi) && !boundsMet(lo - slack, hi + slack, from, inv, best)) continue;
         const btTransform& where = b->object->getWorldTransform();
         if (!b->rigid) {
             if (rayShape(RayShape::of(*b->shape), where, from, dir, best, hit) && hit.distance < best) {

@@ -92,6 +92,11 @@ struct Body {
     int looseSlot = -1;
     btDbvtNode* looseNode = nullptr;  // its box in the tree of moving bodies, while there is one
     int wheelLoad = -1;               // a car's entry in the wheels' loads of the step (WheelForces.cpp)
+    // A kinematic collider that nothing in the world could meet (no dynamic body, character or
+    // trigger is there): Bullet's broad phase keeps its entry but it is not refreshed, and steps
+    // that would only move such colliders are skipped. Rays find it by its own bounds below.
+    bool parked = false;
+    btVector3 parkedMin{0, 0, 0}, parkedMax{0, 0, 0};
     bool movedOnce = false;       // scenery moved since it joined
     uint64_t movedAtStep = 0;     // the step count when it last moved
 
@@ -248,6 +253,9 @@ struct PhysicsWorld::Impl {
     uint64_t stepCount = 0;
     size_t movableInWorld = 0;  // enabled bodies that are not scenery
     size_t dynamicInWorld = 0;  // enabled dynamic bodies
+    // Enabled bodies that can meet a kinematic collider in Bullet's world (dynamic bodies,
+    // characters, triggers); while there are none, kinematic colliders are parked.
+    size_t reachersInWorld = 0;
     // Something joined, left, moved or changed shape since the last step; and the last step had
     // such changes, so the next one still runs (it brings the speeds Bullet gives kinematic bodies
     // from their moves back to rest, which a body turned dynamic would keep).
@@ -268,6 +276,9 @@ struct PhysicsWorld::Impl {
     void addToWorld(Body& body);
     void removeFromWorld(Body& body);
     void forgetPairs(Body& body);  // cached pair data was made for the old shape
+    void parkKinematicColliders();    // the last body that could meet them left
+    void unparkKinematicColliders();  // the first one joins
+    void parkedBoundsMoved(Body& body);
     void rebuildShape(Body& body, Vec3 scale);
 
     // ---- rigid bodies (RigidBodies.cpp) ----
@@ -290,7 +301,11 @@ struct PhysicsWorld::Impl {
     void raysBoundsMoved(Body& body);   // Bullet's bounds of the body were refreshed
     void raysBodiesStepped();           // the step refreshed the bounds of everything that moves
     void updateBounds(Body& body) {     // after a move between steps
-        world.updateSingleAabb(body.object.get());
+        if (body.parked) {
+            parkedBoundsMoved(body);
+        } else {
+            world.updateSingleAabb(body.object.get());
+        }
         raysBoundsMoved(body);
     }
     void rebuildRayTree() const;
