@@ -71,12 +71,14 @@ void PhysicsScene::rigidLive(RigidBody& rb, bool live) {
         e.key = key;
         e.applied = dynamicsOf(rb);
         rigids_[key] = e;
+        ++carriersEpoch_;
         countIn(e.object);
         refreshObject(rb.object());
     } else if (it != rigids_.end()) {
         if (it->second.body) world_->removeBody(it->second.body);
         countOut(it->second.object);
         rigids_.erase(it);
+        ++carriersEpoch_;
         refreshObject(rb.object());
     }
 }
@@ -121,6 +123,7 @@ void PhysicsScene::forget(const Component& comp) {
             if (e.rigid == key) e.rigid = 0;
         countOut(it->second.object);
         rigids_.erase(it);
+        ++carriersEpoch_;
     }
     if (auto it = controllers_.find(key); it != controllers_.end()) {
         world_->removeBody(it->second.body);
@@ -153,6 +156,8 @@ bool PhysicsScene::hasRecords(const SceneObject& o) const {
 }
 
 void PhysicsScene::clearRecords() {
+    ++carriersEpoch_;
+    wheelChains_.clear();
     colliders_.clear();
     rigids_.clear();
     controllers_.clear();

@@ -149,7 +149,21 @@ private:
         BodyId body = 0;   // the body it was added to
         Quat turn{};       // the wheel object's turn against the body's object
         WheelDesc desc;    // as last given to the world
+        uint64_t carrier = 0;       // the key of the rigid body that carried it at the last look
+        uint64_t carriersSeen = 0;  // carriersEpoch_ at that look
     };
+    // A wheel's carrier (the nearest rigid body up its tree) is looked up again only when it may
+    // have changed: a rigid body joined or left, or an object between a wheel and its carrier was
+    // put under another parent. Objects on those chains are noted by slot with their parent.
+    struct ChainLink {
+        uint32_t generation = 0;
+        const SceneObject* parent = nullptr;
+        bool noted = false;
+    };
+    uint64_t carriersEpoch_ = 1;
+    std::vector<ChainLink> wheelChains_;  // by object slot
+    RigidEntry* wheelCarrier(WheelEntry& e, SceneObject& o);
+    void noteReparent(const SceneObject& o);
     void wheelLive(CarWheel& w, bool live);
     void dropWheel(uint64_t key);  // the wheel with this owner key leaves, if it is there
     // Before a step: every wheel on the body it belongs to now, with the game's settings.

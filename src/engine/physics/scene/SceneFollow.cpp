@@ -42,6 +42,7 @@ void PhysicsScene::markRecordsMoved(SceneObject& o, bool bodyWrite) {
 }
 
 void PhysicsScene::objectMoved(SceneObject& o) {
+    if (!wheels_.empty() && &o != writing_) noteReparent(o);
     if (!world_ || (colliders_.empty() && rigids_.empty() && controllers_.empty())) return;
     markMoved(o, &o == writing_);
 }

@@ -79,11 +79,36 @@ void PhysicsScene::dropWheel(uint64_t key) {
     for (size_t i = slot; i < wheels_.size(); ++i) wheelSlots_[wheels_[i].key] = i;
 }
 
+PhysicsScene::RigidEntry* PhysicsScene::wheelCarrier(WheelEntry& e, SceneObject& o) {
+    if (e.carriersSeen == carriersEpoch_) {
+        if (e.carrier == 0) return nullptr;
+        auto it = rigids_.find(e.carrier);
+        if (it != rigids_.end() && it->second.ref.get()) return &it->second;
+    }
+    RigidEntry* r = carrierOf(o);
+    e.carrier = r ? r->key : 0;
+    e.carriersSeen = carriersEpoch_;
+    const SceneObject* top = r ? r->object.get() : nullptr;
+    for (const SceneObject* p = &o; p && p != top; p = p->parent()) {
+        uint32_t slot = p->slot();
+        if (slot >= wheelChains_.size()) wheelChains_.resize(slot + 1);
+        wheelChains_[slot] = {p->ref().generation(), p->parent(), true};
+    }
+    return r;
+}
+
+void PhysicsScene::noteReparent(const SceneObject& o) {
+    uint32_t slot = o.slot();
+    if (slot >= wheelChains_.size()) return;
+    const ChainLink& link = wheelChains_[slot];
+    if (link.noted && link.generation == o.ref().generation() && link.parent != o.parent()) ++carriersEpoch_;
+}
+
 void PhysicsScene::prepareWheels() {
     for (WheelEntry& e : wheels_) {
         CarWheel* w = e.ref.get();
         SceneObject* o = e.object.get();
-        RigidEntry* r = w && o ? carrierOf(*o) : nullptr;
+        RigidEntry* r = w && o ? wheelCarrier(e, *o) : nullptr;
         SceneObject* top = r ? r->object.get() : nullptr;
         BodyId body = top ? r->body : 0;
         bool same = true;  // the world checks a wheel's description again only when it changed
@@ -122,6 +147,9 @@ void PhysicsScene::hubPose(const CarWheel& w, Vec3& position, Quat& rotation) co
     const WheelEntry* e = wheelEntry(w);
     if (!e || !wheelState(w, st)) return;
     const SceneObject* car = nullptr;
+    if (e->carriersSeen == carriersEpoch_)
+        if (auto it = rigids_.find(e->carrier); it != rigids_.end() && it->second.body == e->body)
+            car = it->second.object.get();
     for (const SceneObject* o = &w.object(); o && !car; o = o->parent())
         for (const auto& comp : o->components())
             if (auto it = rigids_.find(ownerKey(*comp)); it != rigids_.end() && it->second.body == e->body) car = o;

@@ -396,6 +396,33 @@ TEST(PhysDriving, AWheelWithoutACarOrTakenOffItHoldsNothingUp) {
     EXPECT_FALSE(c.game.logContains("[error]")) << c.game.logText();
 }
 
+// A wheel's car is kept between steps; putting the wheel (or an object above it) under another
+// parent, or taking the car's rigid body away, makes it look again.
+TEST(PhysDriving, AWheelPutUnderAnotherParentLeavesItsCarAndComesBack) {
+    Car c;
+    ASSERT_TRUE(c.ready()) << c.game.logText();
+    c.settle();
+    auto* scene = dynamic_cast<swim::engine::PhysicsScene*>(c.game.rt().physics());
+    swim::SceneObject& wheel = c.wheels[0]->object();
+    wheel.setParent(nullptr);
+    c.seconds(2);
+    EXPECT_EQ(scene->world()->wheelCount(), 3u) << "on no car at the top of the scene";
+    EXPECT_FALSE(c.wheels[0]->onGround());
+    EXPECT_LT(c.upright(), 0.999f) << "tilted onto its front left corner";
+    wheel.setParent(c.car);
+    c.seconds(2);
+    EXPECT_EQ(scene->world()->wheelCount(), 4u);
+    EXPECT_TRUE(c.wheels[0]->onGround());
+    EXPECT_GT(c.upright(), 0.999f);
+    c.body->setEnabled(false);
+    c.game.frames(2);
+    EXPECT_EQ(scene->world()->wheelCount(), 0u);
+    c.body->setEnabled(true);
+    c.seconds(2);
+    EXPECT_EQ(scene->world()->wheelCount(), 4u);
+    EXPECT_FALSE(c.game.logContains("[error]")) << c.game.logText();
+}
+
 TEST(PhysDriving, AWheelChangedWhileDrivingTakesItsNewSizeAndTheOthersKeepTheirs) {
     Car c;
     ASSERT_TRUE(c.ready()) << c.game.logText();
