@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/world/PhysicsWorld.hpp"
 
 using namespace swim;
 using namespace swim::engine;

@@ -10,21 +10,26 @@
 // movers (SERIES lines, with the cost per mover) so it can be seen that the cost per mover stays
 // flat; then 100 to 800 movers that each carry a kinematic box collider (half a unit across,
 // moved with the mover, so every ray is cast among moving bodies), beside bare Bullet with a
-// kinematic body per mover (KINEMATIC lines). `--result-only` prints the first line alone.
+// kinematic body per mover (KINEMATIC lines). `--result-only` prints the first line alone;
+// `--kinematic` the KINEMATIC lines alone (`--kinematic 800`: that count only; `--kinematic 800
+// ours`: without bare Bullet, for a profiler).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.hpp"
-#include "engine/physics/PhysicsScene.hpp"
+#include "engine/physics/scene/PhysicsScene.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
@@ -174,10 +179,33 @@ Run runBare(int movers, bool print, bool carried = false) {
     return best;
 }
 
+// The movers that carry a kinematic collider, beside bare Bullet with a kinematic body per mover.
+int kinematicSeries(const std::vector<int>& counts, bool oursOnly = false) {
+    for (int movers : counts) {
+        Run g, b;
+        if (!runGame(movers, g, true)) return 2;
+        if (oursOnly) {
+            std::printf("KINEMATIC movers=%d game_us_per_frame=%.2f game_ray_hits=%ld\n", movers, g.usPerFrame, g.rayHits);
+            continue;
+        }
+        b = runBare(movers, false, true);
+        std::printf("KINEMATIC movers=%d game_us_per_frame=%.2f game_ns_per_mover=%.1f game_ray_hits=%ld "
+                    "bare_us_per_frame=%.2f bare_ns_per_mover=%.1f bare_ray_hits=%ld ratio=%.2f\n",
+                    movers, g.usPerFrame, g.usPerFrame * 1e3 / movers, g.rayHits, b.usPerFrame,
+                    b.usPerFrame * 1e3 / movers, b.rayHits, g.usPerFrame / b.usPerFrame);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool resultOnly = argc > 1 && std::strcmp(argv[1], "--result-only") == 0;
+    bool kinematicOnly = argc > 1 && std::strcmp(argv[1], "--kinematic") == 0;
+    std::vector<int> kinematicCounts = {100, 200, 400, 800};
+    if (kinematicOnly && argc > 2) kinematicCounts = {std::max(1, std::atoi(argv[2]))};
+    if (kinematicOnly) return kinematicSeries(kinematicCounts, argc > 3 && std::strcmp(argv[3], "ours") == 0);
     Run game;
     if (!runGame(kMovers, game)) return 2;
     std::printf("RESULT frames=%d movers=%d us_per_frame=%.2f ray_hits=%ld\n", kFrames, kMovers, game.usPerFrame,
@@ -197,15 +225,5 @@ int main(int argc, char** argv) {
                     b.usPerFrame * 1e3 / movers, b.rayHits, g.usPerFrame / b.usPerFrame);
         std::fflush(stdout);
     }
-    for (int movers : {100, 200, 400, 800}) {
-        Run g, b;
-        if (!runGame(movers, g, true)) return 2;
-        b = runBare(movers, false, true);
-        std::printf("KINEMATIC movers=%d game_us_per_frame=%.2f game_ns_per_mover=%.1f game_ray_hits=%ld "
-                    "bare_us_per_frame=%.2f bare_ns_per_mover=%.1f bare_ray_hits=%ld ratio=%.2f\n",
-                    movers, g.usPerFrame, g.usPerFrame * 1e3 / movers, g.rayHits, b.usPerFrame,
-                    b.usPerFrame * 1e3 / movers, b.rayHits, g.usPerFrame / b.usPerFrame);
-        std::fflush(stdout);
-    }
-    return 0;
+    return kinematicSeries(kinematicCounts);
 }

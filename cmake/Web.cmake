@@ -53,10 +53,8 @@ function(swim_web_programs)
 
   # The fixed mover workload, to compare the browser's speed with the desktop's
   # (bench/web/bench.html runs it in the browser).
-  add_executable(bench_workload ${PROJECT_SOURCE_DIR}/bench/bench_workload.cpp)
-  target_compile_options(bench_workload PRIVATE ${SWIM_WARNINGS})
-  target_include_directories(bench_workload PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(bench_workload PRIVATE swim_platform swim_core swim_audio swim_physics)
+  swim_program(bench_workload SOURCES ${PROJECT_SOURCE_DIR}/bench/bench_workload.cpp
+               LIBS swim_platform swim_core swim_audio swim_physics_world swim_physics)
   target_link_options(bench_workload PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=1
                       -sINVOKE_RUN=1)
   set_target_properties(bench_workload PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

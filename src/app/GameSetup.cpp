@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/packages/AdsStandIn.hpp"
-#include "engine/physics/PhysicsScene.hpp"
+#include "engine/physics/scene/PhysicsScene.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/packages/Joystick.hpp"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "engine/core/Manifest.hpp"
-#include "engine/physics/PhysicsScene.hpp"
+#include "engine/physics/scene/PhysicsScene.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace swim::test_support {

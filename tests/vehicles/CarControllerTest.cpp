@@ -13,8 +13,8 @@
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Ui.hpp"
+#include "support/CarScene.hpp"
 #include "support/StandInCar.hpp"
-#include "vehicles/CarScene.hpp"
 
 namespace {
 

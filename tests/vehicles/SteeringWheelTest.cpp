@@ -9,7 +9,7 @@
 
 #include "engine/core/GuiPass.hpp"
 #include "platform/Describe.hpp"
-#include "vehicles/CarScene.hpp"
+#include "support/CarScene.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
+#include "support/CarScene.hpp"
 #include "support/TestGame.hpp"
-#include "vehicles/InteriorCameraButton.hpp"
-#include "vehicles/CarScene.hpp"
 #include "vehicles/CarToHelicopterSwap.hpp"
 #include "vehicles/HelicopterToCarSwap.hpp"
+#include "vehicles/InteriorCameraButton.hpp"
 
 namespace {
 

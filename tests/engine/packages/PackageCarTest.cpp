@@ -13,8 +13,8 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Wheels.hpp"
 #include "platform/packages/VehiclePhysics.hpp"
+#include "support/CarScene.hpp"
 #include "support/TestGame.hpp"
-#include "vehicles/CarScene.hpp"
 
 namespace {
 
