@@ -10,7 +10,7 @@ void MissionGuide::describe(ClassBuilder<MissionGuide>& c) {
     c.field("label", &MissionGuide::label);
     c.field("goals", &MissionGuide::goals);
     c.field("arrow", &MissionGuide::arrow);
-    c.field("carried", &MissionGuide::carried);
+    c.field("props", &MissionGuide::props);
     c.field("current", &MissionGuide::current);
     c.loadCheck(&MissionGuide::checkLoaded);
 }
@@ -25,7 +25,7 @@ void MissionGuide::checkLoaded(LoadCheck& check) const {
     };
     sameLength("hints", hints.size());
     sameLength("goals", goals.size());
-    sameLength("carried", carried.size());
+    sameLength("props", props.size());
     if (!hints.empty() && !label) check.fail("label", "hints need a label to show them on");
     if (!goals.empty() && !arrow) check.fail("arrow", "goals need an arrow to point at them");
 }
@@ -41,8 +41,8 @@ void MissionGuide::update() {
     int step = stepNow();
     auto at = [step](const auto& list) -> const auto& { return list[static_cast<size_t>(step)]; };
     if (step != current) {
-        for (size_t i = 0; i < carried.size(); ++i)
-            if (carried[i]) carried[i]->setActive(static_cast<int>(i) == step);
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i]) props[i]->setActive(static_cast<int>(i) == step);
         if (!hints.empty()) label->text = at(hints);
         current = step;
     }

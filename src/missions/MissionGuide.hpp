@@ -1,6 +1,7 @@
 #pragma once
 // The guide of a mission: it names the player's next step on a hint label, turns an arrow to
-// that step's goal and shows what the player carries at that step. The steps are listed with the
+// that step's goal and shows the things that belong to that step (the pizza the walker carries,
+// the worker who waits by the excavator until he climbs in). The steps are listed with the
 // object whose being shown means the step is the current one; the current step is the first in
 // the list whose object is shown, and the last step (its object may be left empty) when none is.
 // A level lists triggers that switch themselves off when used in the order they are met (the
@@ -19,7 +20,7 @@ public:
     swim::Ref<swim::TextLabel> label;
     std::vector<swim::ObjectRef> goals;    // where the arrow points at each step (empty: it stays)
     swim::ObjectRef arrow;
-    std::vector<swim::ObjectRef> carried;  // shown while its step is current, hidden at the others
+    std::vector<swim::ObjectRef> props;  // shown while its step is current, hidden at the others
     int current = -1;                      // the step shown now; -1 before the first frame
 
     static void describe(swim::ClassBuilder<MissionGuide>& c);

@@ -677,7 +677,7 @@ std::string guideScene() {
   {"name": "Counter", "position": [-10, 0, 0]}, {"name": "Car", "position": [0, 0, -10]},
   {"name": "Guide", "components": [{"type": "MissionGuide", "steps": ["Trolley", "Shelf", "Counter", null],
      "hints": ["Take a trolley", "Pick the milk", "Pay at the counter", "Walk to the car"], "label": "Hint",
-     "goals": ["Trolley", "Shelf", "Counter", "Car"], "arrow": "Arrow", "carried": [null, null, "Box", null]}]})");
+     "goals": ["Trolley", "Shelf", "Counter", "Car"], "arrow": "Arrow", "props": [null, null, "Box", null]}]})");
 }
 
 struct GuideStep {
@@ -717,7 +717,7 @@ TEST(MissionGuide, ListsThatDoNotMatchItsStepsRefuseTheScene) {
     for (const char* fields : {R"("steps": [])", R"("steps": ["A", null], "hints": ["one"], "label": "A")",
                                R"("steps": ["A", null], "hints": ["one", "two"])",
                                R"("steps": ["A", null], "goals": ["A", "A"])",
-                               R"("steps": ["A", null], "carried": ["A"])"}) {
+                               R"("steps": ["A", null], "props": ["A"])"}) {
         SCOPED_TRACE(fields);
         TestGame g({{12, scene(std::string(R"({"name": "A", "components": [{"type": "TextLabel"}]},
   {"name": "Guide", "components": [{"type": "MissionGuide", )") + fields + "}]}")}});

@@ -177,6 +177,9 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     for (const char* off : {"WalkControls/Walk", "Player/CarRig/PlayerCar/Walker/Model"})
         EXPECT_FALSE(shown(boarded, off)) << off;
     EXPECT_TRUE(enabledIn(boarded, "PadHints/Gas", "UiImage"));
+    // The seated pizza boy fits under the cabin's roof (0.3 above its middle); his head is 0.1 round.
+    EXPECT_LT(coord(boarded, "Player/CarRig/PlayerCar/Driver/Model/Head", 1) + 0.11,
+              coord(boarded, "Player/CarRig/PlayerCar/Cabin", 1) + 0.3);
     EXPECT_EQ(textOf(boarded, "HUD/Goal"), "In the car: press DRIVE");
     EXPECT_NEAR(arrowHeading(boarded, kWalker16 + "/Arrow"), headingTo(boarded, kWalker16 + "/Arrow", "Customer/Door"),
                 0.05);

@@ -71,6 +71,8 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     EXPECT_EQ(staticOf(paid, "CarCollisionRules.parkingcounter"), 2);
     EXPECT_FALSE(shown(paid, "CarPark/cubecarcollide")) << "the car opens 7 s after paying";
     EXPECT_FALSE(shown(paid, "Controls/Joystick"));
+    for (const char* part : {"CarController", "SteeringWheel"})
+        EXPECT_FALSE(enabledIn(paid, "CarRig/Car", part)) << part << ": no wheel drawn or turned while she walks";
 
     // In the car: she is gone into it, the car drives.
     json driving = r.dump("driving.json");
@@ -80,6 +82,7 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     EXPECT_TRUE(shown(driving, "CarRig/HUD"));
     EXPECT_TRUE(shown(driving, "DriveHome/CarArrow"));
     EXPECT_EQ(fieldOf(driving, "CarRig/Car", "RigidBody", "isKinematic"), false);
+    for (const char* part : {"CarController", "SteeringWheel"}) EXPECT_TRUE(enabledIn(driving, "CarRig/Car", part)) << part;
     EXPECT_LT(objectAt(driving, "CarRig/Car")["position"][2].get<double>(), -11.0) << "on its way south";
 
     json end = r.final();
