@@ -148,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LosingCase{16, "lose_time", "UI/TimesUp", ""},
                       LosingCase{16, "lose_pedestrian", "UI/Failed", "Bus Takra with Cone Waitingjjjcivilian"},
                       LosingCase{17, "lose_time", "UI/TimesUp", ""},
-                      LosingCase{17, "lose_fail", "UI/Failed", "Fountain"}),
+                      LosingCase{17, "lose_fail", "UI/Failed", "Fountain"},
+                      LosingCase{15, "lose_edge", "UI/Failed", "Bus Takra with Cone WallWjjj"},
+                      LosingCase{16, "lose_edge", "UI/Failed", "Bus Takra with Cone WallWjjj"},
+                      LosingCase{17, "lose_edge", "UI/TimesUp", ""}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
