@@ -255,7 +255,8 @@ TEST_F(Scenario, DiggingPicturesShowTheShopAndTheDig) {
     ASSERT_TRUE(pic.load(shop.string()));
     ASSERT_EQ(pic.width, 800);
     int h = pic.height;
-    EXPECT_GT(pic.count(250, 120, 600, 340, [](int r, int g, int b) { return r > 120 && g < 60 && b < 60; }), 5000)
+    // The showcase stands at 0.7 of the excavator's size, so that its arm turns clear of the pads.
+    EXPECT_GT(pic.count(250, 120, 600, 340, [](int r, int g, int b) { return r > 120 && g < 60 && b < 60; }), 2500)
         << "the red excavator and LOCKED";
     EXPECT_GT(pic.count(300, 265, 500, 305,
                         [](int r, int g, int b) { return r > 150 && g > 150 && b > 140 && std::abs(r - g) < 10; }),
