@@ -98,6 +98,10 @@ void SupermarketErrand::triggerEntered(SceneObject& other) {
         carcamer->setActive(true);
         cartiltcontroll->setActive(true);
         car->require<RigidBody>().setKinematic(false);
+        // A car whose driver and steering wheel wait switched off while she walks (so the wheel
+        // is neither drawn nor turned by her walking keys) gets them now.
+        for (const char* part : {"CarController", "SteeringWheel"})
+            if (Component* c = car->getByTypeName(part)) c->setEnabled(true);
         person->setActive(false);
         personarrow->setActive(false);
         trollycarcollide->setActive(false);

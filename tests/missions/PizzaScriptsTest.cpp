@@ -1,7 +1,8 @@
 // The pizza missions' scripts: the order counter (the budget once per program run, the tallies
 // and their log lines, the checkout, the hand-over of the player's car, the wrong-item notice),
 // the pizza boy's hand-over and leaving, boarding the car, the two deliveries, parking by the
-// downward ray, the walker's cash reward and failure, and the mission arrow.
+// downward ray, the walker's cash reward and failure, the mission arrow, the mission guide (its
+// hint, arrow and carried pizza by step) and the fall-out guard of worlds that end in the air.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +13,8 @@
 #include "level/GameDialogs.hpp"
 #include "level/TimeController.hpp"
 #include "missions/DeliveryWalkerContacts.hpp"
+#include "missions/FallOutGuard.hpp"
+#include "missions/MissionGuide.hpp"
 #include "missions/ParkingDetector.hpp"
 #include "missions/MissionArrow.hpp"
 #include "missions/PizzaOrderCounter.hpp"
@@ -659,6 +662,123 @@ TEST(MissionArrow, TheCharactersStartPutsTheCountBack) {
     g.frames(1);
     EXPECT_EQ(DeliveryCharacter::count, 0);
     EXPECT_NEAR(pointing(g).x, 1, 1e-3);
+}
+
+// ---- The mission guide -------------------------------------------------------------------------
+
+// A guide over three goals met in turn (each switches itself off when used) and a last one that
+// is always there, with a hint for each, an arrow at the origin and a box carried at the third.
+std::string guideScene() {
+    return scene(R"(
+  {"name": "Hint", "components": [{"type": "TextLabel", "text": "from the scene"}]},
+  {"name": "Arrow", "position": [0, 2, 0]},
+  {"name": "Box", "active": false},
+  {"name": "Trolley", "position": [10, 0, 0]}, {"name": "Shelf", "position": [0, 0, 10]},
+  {"name": "Counter", "position": [-10, 0, 0]}, {"name": "Car", "position": [0, 0, -10]},
+  {"name": "Guide", "components": [{"type": "MissionGuide", "steps": ["Trolley", "Shelf", "Counter", null],
+     "hints": ["Take a trolley", "Pick the milk", "Pay at the counter", "Walk to the car"], "label": "Hint",
+     "goals": ["Trolley", "Shelf", "Counter", "Car"], "arrow": "Arrow", "props": [null, null, "Box", null]}]})");
+}
+
+struct GuideStep {
+    const char* used;  // the goal switched off before the frame ("" for none)
+    const char* hint;
+    float x, z;        // where the arrow points, on the ground
+    bool carrying;
+};
+
+TEST(MissionGuide, EachStepNamesItsHintPointsAtItsGoalAndCarriesItsThings) {
+    TestGame g({{12, guideScene()}});
+    ASSERT_TRUE(g.load(12)) << g.logText();
+    // The steps as a player meets them; the shelf before the trolley is taken counts too (its
+    // goal goes, the trolley stays the next one), and the last step is the fallback.
+    for (const GuideStep& s : {GuideStep{"", "Take a trolley", 1, 0, false},
+                               GuideStep{"Shelf", "Take a trolley", 1, 0, false},
+                               GuideStep{"Trolley", "Pay at the counter", -1, 0, true},
+                               GuideStep{"Counter", "Walk to the car", 0, -1, false}}) {
+        SCOPED_TRACE(s.hint);
+        if (*s.used) g.find(s.used)->setActive(false);
+        g.frames(1);
+        EXPECT_EQ(g.find("Hint")->get<swim::TextLabel>()->text, s.hint);
+        Vec3 f = g.find("Arrow")->transform().forward();
+        EXPECT_NEAR(f.x, s.x, 1e-3);
+        EXPECT_NEAR(f.y, 0, 1e-3) << "the arrow stays level";
+        EXPECT_NEAR(f.z, s.z, 1e-3);
+        EXPECT_EQ(g.find("Box")->activeSelf(), s.carrying);
+    }
+    // A goal shown again (a step the level gives back) is the current one again.
+    g.find("Shelf")->setActive(true);
+    g.frames(1);
+    EXPECT_EQ(g.find("Hint")->get<swim::TextLabel>()->text, "Pick the milk");
+    EXPECT_FALSE(g.logContains("[error]")) << g.logText();
+}
+
+TEST(MissionGuide, ListsThatDoNotMatchItsStepsRefuseTheScene) {
+    for (const char* fields : {R"("steps": [])", R"("steps": ["A", null], "hints": ["one"], "label": "A")",
+                               R"("steps": ["A", null], "hints": ["one", "two"])",
+                               R"("steps": ["A", null], "goals": ["A", "A"])",
+                               R"("steps": ["A", null], "props": ["A"])"}) {
+        SCOPED_TRACE(fields);
+        TestGame g({{12, scene(std::string(R"({"name": "A", "components": [{"type": "TextLabel"}]},
+  {"name": "Guide", "components": [{"type": "MissionGuide", )") + fields + "}]}")}});
+        EXPECT_FALSE(g.load(12));
+        EXPECT_TRUE(g.logContains("MissionGuide")) << g.logText();
+    }
+}
+
+// ---- The fall-out guard ------------------------------------------------------------------------
+
+// A car over nothing and a walker on a slab of ground, both watched; a hidden third thing too.
+std::string fallScene(float carHeight) {
+    return scene(R"(
+  {"name": "Ground", "tag": "ground", "position": [20, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+  {"name": "Car", "position": [0, )" + std::to_string(carHeight) + R"(, 0],
+   "components": [{"type": "BoxCollider"}, {"type": "RigidBody", "mass": 1000}]},
+  {"name": "Walker", "position": [20, 1, 0]},
+  {"name": "Hidden", "active": false, "position": [0, -50, 0]},
+  {"name": "Bounds", "components": [{"type": "FallOutGuard", "watched": ["Car", "Walker", "Hidden"], "floorHeight": -5, "delay": 1.5}]})");
+}
+
+TEST(FallOutGuard, SomethingBelowTheWorldFailsTheLevelSoonAfter) {
+    TestGame g({{15, fallScene(0)}});
+    ASSERT_TRUE(g.load(15)) << g.logText();
+    // Falling from the ground's height, the car is below the floor after about a second.
+    int frame = 0;
+    while (!g.logContains("fell out of the world: Car") && frame < 300) {
+        g.frames(1);
+        ++frame;
+    }
+    ASSERT_LT(frame, 120) << g.logText();
+    EXPECT_NEAR(g.find("Car")->transform().position().y, -5, 0.5);
+    EXPECT_TRUE(g.find("Car")->get<swim::RigidBody>()->isKinematic) << "held where it fell to";
+    g.frames(80);
+    EXPECT_FALSE(shown(g, "UI/Failed")) << "the dialog comes 1.5 s after the fall";
+    g.frames(15);
+    EXPECT_TRUE(shown(g, "UI/Failed"));
+    EXPECT_EQ(swim::game_time::scale(), 0);
+    EXPECT_FALSE(shown(g, "UI/Success"));
+    EXPECT_EQ(g.countLog("fell out of the world:"), 1) << "one fall, one failure";
+    EXPECT_FALSE(g.logContains("[error]")) << g.logText();
+}
+
+TEST(FallOutGuard, ThingsOnTheGroundAndHiddenThingsAreLeftAlone) {
+    TestGame g({{15, fallScene(-0.5f + 20)}});  // the car high above, still falling
+    ASSERT_TRUE(g.load(15)) << g.logText();
+    g.frames(60);
+    EXPECT_FALSE(g.logContains("fell out of the world")) << "above the floor is not out, hidden is not watched";
+    EXPECT_FALSE(shown(g, "UI/Failed"));
+}
+
+TEST(FallOutGuard, ALevelAlreadyEndedKeepsItsDialog) {
+    TestGame g({{15, fallScene(-10)}});
+    ASSERT_TRUE(g.load(15)) << g.logText();
+    g.frames(1);
+    ASSERT_TRUE(g.logContains("fell out of the world: Car"));
+    swim::scenes::findByTag("MainCamera")->get<GameDialogs>()->Dia_Success();
+    swim::game_time::setScale(1);  // even with time running on, the guard adds no second dialog
+    g.frames(120);
+    EXPECT_TRUE(shown(g, "UI/Success"));
+    EXPECT_FALSE(shown(g, "UI/Failed"));
 }
 
 }  // namespace

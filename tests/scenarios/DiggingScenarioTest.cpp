@@ -7,6 +7,8 @@
 // picture of each level is looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -79,6 +81,34 @@ TEST_F(Scenario, DiggingShopShowsTheSecondVehicleAgainstTheCashAndNeverSpendsIt)
     }
 }
 
+// Over a whole turn of each showcase (0.8 degrees a frame, 7.5 s) its bucket stays clear of the
+// arrow pads as the shop's camera sees them: its sideways place, brought to the pads' depth by the
+// view's perspective (the camera stands 11 units in front of them), stays inside their inner edges.
+TEST_F(Scenario, DiggingShopShowcasesKeepTheirArmsOffTheArrowPads) {
+    std::string text = "at 1 tap-object MD/LSB via HUD\n";
+    for (int i = 0; i < 30; ++i) text += "at " + std::to_string(1.5 + i * 0.25) + " dump first_" + std::to_string(i) + ".json\n";
+    text += "at 9.2 tap-object Showroom/left\n";
+    for (int i = 0; i < 30; ++i) text += "at " + std::to_string(9.5 + i * 0.25) + " dump second_" + std::to_string(i) + ".json\n";
+    text += "at 17.2 quit\n";
+    Outcome r = run({"--scene", "13", "--ads", "none", "--input", write("spin.input", text).string()});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    for (const char* model : {"Yellow", "Red"}) {
+        SCOPED_TRACE(model);
+        const std::string prefix = std::string(model) == "Yellow" ? "first_" : "second_";
+        double widest = 0, padEdge = 0;
+        for (int i = 0; i < 30; ++i) {
+            json d = r.dump(prefix + std::to_string(i) + ".json");
+            ASSERT_TRUE(shown(d, std::string("Showroom/Turntable/") + model));
+            const json& bucket = objectAt(d, std::string("Showroom/Turntable/") + model + "/Spin/Boom/Stick/Bucket");
+            double x = bucket["position"][0].get<double>(), z = bucket["position"][2].get<double>();
+            widest = std::max(widest, std::abs(x) * 11 / (z + 11) + 0.35);  // and half the bucket's width
+            padEdge = objectAt(d, "Showroom/right")["position"][0].get<double>() - 0.7;
+        }
+        EXPECT_GT(widest, 2.5) << "the arm does swing out";
+        EXPECT_LT(widest, padEdge);
+    }
+}
+
 TEST_F(Scenario, DiggingLevelIsWonByOneLoadAndADriveToTheTip) {
     Outcome r = run({"--scene", "14", "--ads", "none", "--input", script(14, "win")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -87,6 +117,7 @@ TEST_F(Scenario, DiggingLevelIsWonByOneLoadAndADriveToTheTip) {
     json in = r.dump("climbed_in.json");
     EXPECT_FALSE(shown(in, "HUD/DiggerIcon")) << "the digger marker goes when it is tapped";
     EXPECT_TRUE(shown(in, "Excavator/Body/Cab/Operator"));
+    EXPECT_FALSE(shown(in, "Site/Worker1")) << "the worker who climbed in no longer stands in the yard";
     EXPECT_TRUE(shown(in, "HUD/DigControls/DigPad"));
     EXPECT_FALSE(shown(in, "DumperRig/Drive"));
 
@@ -224,7 +255,8 @@ TEST_F(Scenario, DiggingPicturesShowTheShopAndTheDig) {
     ASSERT_TRUE(pic.load(shop.string()));
     ASSERT_EQ(pic.width, 800);
     int h = pic.height;
-    EXPECT_GT(pic.count(250, 120, 600, 340, [](int r, int g, int b) { return r > 120 && g < 60 && b < 60; }), 5000)
+    // The showcase stands at 0.7 of the excavator's size, so that its arm turns clear of the pads.
+    EXPECT_GT(pic.count(250, 120, 600, 340, [](int r, int g, int b) { return r > 120 && g < 60 && b < 60; }), 2500)
         << "the red excavator and LOCKED";
     EXPECT_GT(pic.count(300, 265, 500, 305,
                         [](int r, int g, int b) { return r > 150 && g > 150 && b > 140 && std::abs(r - g) < 10; }),

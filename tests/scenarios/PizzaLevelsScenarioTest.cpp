@@ -78,6 +78,7 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     EXPECT_TRUE(shown(window, "Window/Order"));
     EXPECT_FALSE(shown(window, "Window/Boy"));
     EXPECT_EQ(textOf(window, "HUD/Cash"), "500") << "the budget on the HUD";
+    EXPECT_EQ(textOf(window, "HUD/Goal"), "Click the pizzas you want, then PAY");
 
     // Three large pizzas, counted in the log, then PAY: the pizza boy with the box, the tray.
     EXPECT_EQ(r.count("Total Number of Large Pizza1"), 1);
@@ -88,18 +89,21 @@ TEST_F(Scenario, PizzaDriveThruIsWonAtTheWindowAndTheBudgetIsOpened) {
     EXPECT_TRUE(shown(waiting, "Window/Bill"));
     EXPECT_EQ(fieldOf(waiting, "Window/Tray", "RigidBody", "isKinematic"), false) << "the tray is physics' a second on";
     EXPECT_FALSE(shown(waiting, "Window/Handed"));
+    EXPECT_EQ(textOf(waiting, "HUD/Goal"), "Paid: the pizza boy brings your pizza");
     json handed = r.dump("level_13_handed.json");
     EXPECT_FALSE(shown(handed, "Window/Boy/PizzaBoy/Box"));
     EXPECT_TRUE(shown(handed, "Window/Handed"));
     EXPECT_TRUE(exists(handed, "Window/Boy/PizzaBoy"));
     EXPECT_EQ(fieldOf(handed, "Window/Boy/PizzaBoy", "Animation", "playing"), "idlebaba");
     EXPECT_EQ(fieldOf(handed, kCar15, "RigidBody", "isKinematic"), true) << "held until the car is handed back";
+    EXPECT_EQ(textOf(handed, "HUD/Goal"), "Take the pizza: click TAKE PIZZA & DRIVE");
 
     // The car handed back: moved by physics and driven home.
     json driving = r.dump("level_13_driving.json");
     EXPECT_EQ(fieldOf(driving, kCar15, "RigidBody", "isKinematic"), false);
     EXPECT_GT(coord(driving, kCar15, 2), 70.0);
     EXPECT_FALSE(shown(driving, "Window/Handed/DriveOn")) << "the button goes a second after its click";
+    EXPECT_EQ(textOf(driving, "HUD/Goal"), "Drive on up the road to the HOME gate") << "not the window any more";
 
     json end = r.final();
     EXPECT_FALSE(exists(end, "Window/Boy/PizzaBoy")) << "the boy left 21.4 s after he came";
@@ -144,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LosingCase{16, "lose_time", "UI/TimesUp", ""},
                       LosingCase{16, "lose_pedestrian", "UI/Failed", "Bus Takra with Cone Waitingjjjcivilian"},
                       LosingCase{17, "lose_time", "UI/TimesUp", ""},
-                      LosingCase{17, "lose_fail", "UI/Failed", "Fountain"}),
+                      LosingCase{17, "lose_fail", "UI/Failed", "Fountain"},
+                      LosingCase{15, "lose_edge", "UI/Failed", "Bus Takra with Cone WallWjjj"},
+                      LosingCase{16, "lose_edge", "UI/Failed", "Bus Takra with Cone WallWjjj"},
+                      LosingCase{17, "lose_edge", "UI/TimesUp", ""}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
@@ -160,6 +167,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     EXPECT_FALSE(shown(walking, "Player/CarCamera"));
     EXPECT_EQ(fieldOf(walking, kCar16, "RigidBody", "isKinematic"), true);
     EXPECT_FALSE(enabledIn(walking, kCar16, "CarController"));
+    EXPECT_EQ(textOf(walking, "HUD/Goal"), "Walk to the delivery car and get in");
 
     // Boarded at the door: the car's camera, pads and displays, the customer at her door; the
     // arrow turned to the customer's place; the entry box spent.
@@ -172,6 +180,10 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     for (const char* off : {"WalkControls/Walk", "Player/CarRig/PlayerCar/Walker/Model"})
         EXPECT_FALSE(shown(boarded, off)) << off;
     EXPECT_TRUE(enabledIn(boarded, "PadHints/Gas", "UiImage"));
+    // The seated pizza boy fits under the cabin's roof (0.3 above its middle); his head is 0.1 round.
+    EXPECT_LT(coord(boarded, "Player/CarRig/PlayerCar/Driver/Model/Head", 1) + 0.11,
+              coord(boarded, "Player/CarRig/PlayerCar/Cabin", 1) + 0.3);
+    EXPECT_EQ(textOf(boarded, "HUD/Goal"), "In the car: press DRIVE");
     EXPECT_NEAR(arrowHeading(boarded, kWalker16 + "/Arrow"), headingTo(boarded, kWalker16 + "/Arrow", "Customer/Door"),
                 0.05);
 
@@ -183,6 +195,7 @@ TEST_F(Scenario, PizzaDeliveryBoardsTheCarTurnsTheArrowAndParksAtHouseFive) {
     EXPECT_GT(coord(driving, kCar16, 2), 20.0);
     EXPECT_FALSE(shown(driving, "DriveCanvas")) << "the button goes a second after its click";
     EXPECT_NEAR(coord(driving, kWalker16, 2) - coord(driving, kCar16, 2), -1.07, 0.1);
+    EXPECT_EQ(textOf(driving, "HUD/Goal"), "Drive to street 7, house 5: park in the white bay");
 
     json end = r.final();
     expectDialog(end, "UI/Success");
@@ -224,12 +237,19 @@ TEST_F(Scenario, PizzaRestaurantIsWonOnFootWithTheTipOrByTheHandOver) {
             json table = r.dump("level_15_table.json");
             EXPECT_NEAR(coord(table, kWalker17, 2), 13.9, 0.2) << "at the highlighted table";
             EXPECT_FALSE(shown(table, "Delivery"));
+            EXPECT_EQ(textOf(table, "HUD/Goal"), "Walk to the highlighted table and order");
+            EXPECT_FALSE(shown(table, kWalker17 + "/Pizza"));
             EXPECT_NEAR(arrowHeading(table, kWalker17 + "/Arrow"),
                         headingTo(table, kWalker17 + "/Arrow", "Restaurant/Table"), 0.05);
             json ordered = r.dump("level_15_ordered.json");
             EXPECT_TRUE(shown(ordered, "Delivery"));
             EXPECT_TRUE(shown(ordered, "Restaurant/Waiter"));
-            EXPECT_EQ(fieldOf(ordered, "Restaurant/PizzaBox", "RigidBody", "isKinematic"), false);
+            EXPECT_EQ(fieldOf(ordered, "Restaurant/Tray", "RigidBody", "isKinematic"), false);
+            // After ORDER the hint and the arrow say where the pizza goes, and he carries it.
+            EXPECT_EQ(textOf(ordered, "HUD/Goal"), "Carry the pizza out to the customer's door");
+            EXPECT_TRUE(shown(ordered, kWalker17 + "/Pizza"));
+            EXPECT_NEAR(arrowHeading(ordered, kWalker17 + "/Arrow"),
+                        headingTo(ordered, kWalker17 + "/Arrow", "Delivery/Door"), 0.05);
             EXPECT_EQ(r.count("Total Number of MediuumPizza1"), 1);
         } else {
             json at = r.dump("level_15_handover.json");

@@ -7,6 +7,7 @@
 // level in play is checked for the walker, the arrow and the HUD.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,8 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     EXPECT_EQ(staticOf(paid, "CarCollisionRules.parkingcounter"), 2);
     EXPECT_FALSE(shown(paid, "CarPark/cubecarcollide")) << "the car opens 7 s after paying";
     EXPECT_FALSE(shown(paid, "Controls/Joystick"));
+    for (const char* part : {"CarController", "SteeringWheel"})
+        EXPECT_FALSE(enabledIn(paid, "CarRig/Car", part)) << part << ": no wheel drawn or turned while she walks";
 
     // In the car: she is gone into it, the car drives.
     json driving = r.dump("driving.json");
@@ -79,6 +82,7 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     EXPECT_TRUE(shown(driving, "CarRig/HUD"));
     EXPECT_TRUE(shown(driving, "DriveHome/CarArrow"));
     EXPECT_EQ(fieldOf(driving, "CarRig/Car", "RigidBody", "isKinematic"), false);
+    for (const char* part : {"CarController", "SteeringWheel"}) EXPECT_TRUE(enabledIn(driving, "CarRig/Car", part)) << part;
     EXPECT_LT(objectAt(driving, "CarRig/Car")["position"][2].get<double>(), -11.0) << "on its way south";
 
     json end = r.final();
@@ -88,6 +92,40 @@ TEST_F(WalkLevels, SupermarketIsWonByShoppingPayingAndDrivingHome) {
     EXPECT_EQ(r.countStartingWith("col.collider.name"), 0) << "no life lost";
     EXPECT_NEAR(objectAt(end, "CarRig/Car")["position"][2].get<double>(), -122.0, 3.0) << "stopped at home";
     EXPECT_EQ(r.count("kill"), 2) << "the intro and the arrival home";
+}
+
+// The shopper's arrow points at the next goal all the way: the trolley, the milk, the chocolate,
+// the counter, then (once paid) the car, and its door once that opens.
+TEST_F(WalkLevels, SupermarketArrowPointsAtEachNextGoal) {
+    Outcome r = play(12, "win");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    struct Stage {
+        const char* dump;
+        int step;
+        const char* goal;
+    };
+    for (const Stage& s : {Stage{"guide_trolley.json", 0, "Store/trollylight"},
+                           Stage{"guide_milk.json", 1, "Store/girlpickfruit"},
+                           Stage{"guide_chocolate.json", 2, "Store/girlpickoil"},
+                           Stage{"guide_counter.json", 3, "Store/trollycashcounter"},
+                           Stage{"checkout.json", 5, "CarRig/Car"},
+                           Stage{"guide_car.json", 4, "CarPark/cubecarcollide"}}) {
+        SCOPED_TRACE(s.dump);
+        json d = r.dump(s.dump);
+        EXPECT_EQ(fieldOf(d, "ShopperArrow", "MissionGuide", "current"), s.step);
+        const json& a = objectAt(d, "ShopperArrow");
+        const json& head = objectAt(d, "ShopperArrow/Head");
+        const json& goal = objectAt(d, s.goal);
+        auto at = [](const json& o, int axis) { return o["position"][axis].get<double>(); };
+        double pointing = std::atan2(at(head, 0) - at(a, 0), at(head, 2) - at(a, 2));
+        double wanted = std::atan2(at(goal, 0) - at(a, 0), at(goal, 2) - at(a, 2));
+        EXPECT_NEAR(std::remainder(pointing - wanted, 2 * M_PI), 0, 0.05);
+    }
+    // The PAY HERE mark lies over the checkout's trigger, where she is stood to pay.
+    json paid = r.dump("guide_counter.json");
+    EXPECT_EQ(objectAt(paid, "Store/Counter/PayHere")["position"], objectAt(paid, "Store/trollycashcounter")["position"]);
+    json out = r.dump("checkout.json");
+    EXPECT_NEAR(objectAt(out, "Shopper")["position"][0].get<double>(), 1.1, 1e-3) << "at the counter";
 }
 
 TEST_F(WalkLevels, SupermarketIsLostOnTimeAndOnThePedestrian) {
