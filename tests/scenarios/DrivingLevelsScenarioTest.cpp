@@ -145,11 +145,36 @@ TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
     EXPECT_EQ(stored(end, "LevelOpen"), 18);
 }
 
+// The start cannot be jumped: through the ten seconds on the grid the gas key, a steering key and
+// a finger held on the GAS pad move the car nowhere; at GO it is let go and the held key drives it.
+TEST_F(Scenario, DrivingCarRaceHoldsThePlayersCarOnTheGridUntilGo) {
+    fs::path jump = write("race_jump.input",
+                          "at 0.5 key-down up\nat 0.5 key-down right\nat 2 down 730 400\nat 5 up\n"
+                          "at 6 key-down left\nat 6 key-up right\nat 9.8 dump count.json\nat 9.9 key-up left\n"
+                          "at 11.5 dump go.json\nat 11.6 quit\n");
+    Outcome r = run({"--scene", "19", "--ads", "none", "--input", jump.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json count = r.dump("count.json");
+    EXPECT_NE(textOf(count, "Countdown/text/Digits"), "GO");
+    const json& held = objectAt(count, "CarRig/PlayerCar")["position"];
+    EXPECT_NEAR(held[0].get<double>(), -4.0, 0.1) << "not steered off the grid";
+    EXPECT_NEAR(held[2].get<double>(), 36.0, 0.1) << "not driven up the road";
+    EXPECT_EQ(fieldOf(count, "CarRig/PlayerCar", "CarController", "isPaused"), true);
+    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"})
+        EXPECT_FALSE(enabledIn(count, c, "PathFollower")) << c << " held too";
+
+    json go = r.dump("go.json");
+    EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
+    EXPECT_EQ(fieldOf(go, "CarRig/PlayerCar", "CarController", "isPaused"), false);
+    EXPECT_GT(objectAt(go, "CarRig/PlayerCar")["position"][2].get<double>(), 37.0) << "the held gas drives it after GO";
+}
+
 // The finish opens only once the car has passed the gate on the far side: backing from the grid
-// over the line wins nothing, and a lap opens the finish on the way round.
+// over the line wins nothing, and a lap opens the finish on the way round. (Reverse is chosen
+// just after GO: the car held on the grid takes no gear before it.)
 TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
     fs::path back = write("race_back.input",
-                          "at 10 key g\nat 10.2 key-down up\nat 16 key-up up\nat 16 dump back.json\nat 22 quit\n");
+                          "at 10.2 key g\nat 10.3 key-down up\nat 16 key-up up\nat 16 dump back.json\nat 22 quit\n");
     Outcome r = run({"--scene", "19", "--ads", "none", "--input", back.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     json behind = r.dump("back.json");
