@@ -158,11 +158,7 @@ void CarController::onEnabled() {
 }
 
 void CarController::placePad(const ObjectRef& pad, float fromRightEdge) {
-    Camera& cam = *hcamera;
-    Transform& t = pad->transform();
-    Vec3 screen = cam.screenPointOf(t.position());
-    screen.x = static_cast<float>(device::screenWidth()) - fromRightEdge;
-    t.setPosition(cam.screenToWorldPoint(screen));
+    driving::placeAtScreenX(*hcamera, pad->transform(), static_cast<float>(device::screenWidth()) - fromRightEdge);
 }
 
 bool CarController::engineLoopPlaying() const {

@@ -6,10 +6,12 @@
 // builds) a picture of each level in play.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/DrivingModes.hpp"
 #include "support/GameRun.hpp"
 #include "support/ScopedEnv.hpp"
 
@@ -167,6 +169,56 @@ TEST_F(Scenario, DrivingCarRaceHoldsThePlayersCarOnTheGridUntilGo) {
     EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
     EXPECT_EQ(fieldOf(go, "CarRig/PlayerCar", "CarController", "isPaused"), false);
     EXPECT_GT(objectAt(go, "CarRig/PlayerCar")["position"][2].get<double>(), 37.0) << "the held gas drives it after GO";
+}
+
+// The mode buttons steer the car of every level that shows them, as they steer the bus: PEDALS
+// puts arrow pads in the lower left (a finger held on ">" turns the wheel right), TILT lets the
+// phone's tilt turn it, WHEEL brings the wheel back. Played with a finger and the tilt of a phone.
+TEST_F(Scenario, DrivingModeButtonsSteerTheCarInTheRaceAndThePizzaLevels) {
+    struct Case {
+        int scene;
+        const char* car;
+        const char* prelude;  // up to the car being live, with its mode buttons on show
+        double at;            // when the mode button is pressed
+        const char* mode;     // Controls/Modes/...
+        const char* style;
+    };
+    const char* startAndBoard = "at 1.0 tap-object MD/LSB via HUD\nat 1.5 joystick Move_Turn_Joystick 0 1\n"
+                                "at 5.0 joystick-release Move_Turn_Joystick\nat 6.0 tap-button PizzaOrderCounter.rankok\n";
+    const Case cases[] = {
+        {19, "CarRig/PlayerCar", "", 10.5, "Pedals", "buttons"},
+        {19, "CarRig/PlayerCar", "", 10.5, "Tilt", "tilt"},
+        {15, "Player/CarRig/PlayerCar", "at 1.0 tap-object MD/LSB via HUD\n", 2.5, "Pedals", "buttons"},
+        {15, "Player/CarRig/PlayerCar", "at 1.0 tap-object MD/LSB via HUD\n", 2.5, "Tilt", "tilt"},
+        {16, "Player/CarRig/PlayerCar", startAndBoard, 8.5, "Pedals", "buttons"},
+        {16, "Player/CarRig/PlayerCar", startAndBoard, 8.5, "Tilt", "tilt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scene) + " " + c.mode);
+        const std::string rig = std::string(c.car).substr(0, std::string(c.car).rfind('/'));
+        char script[512];
+        // The right arrow pad sits 180 reference pixels from the left edge, low on the screen.
+        std::snprintf(script, sizeof script,
+                      "%sat %.2f tap-object Controls/Modes/%s via HUD\nat %.2f tilt 0.25 -0.95 0\n"
+                      "at %.2f touch 0 began 180 406\nat %.2f touch 0 stationary 180 406\nat %.2f dump steered.json\n"
+                      "at %.2f touch 0 ended 180 406\nat %.2f quit\n",
+                      c.prelude, c.at, c.mode, c.at + 0.2, c.at + 0.5, c.at + 0.52, c.at + 1.3, c.at + 1.4, c.at + 1.5);
+        fs::path in = write("modes_" + std::to_string(c.scene) + c.mode + ".input", script);
+        Outcome r = run({"--scene", std::to_string(c.scene), "--platform", "android", "--ads", "none", "--input", in.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.out;
+        json steered = r.dump("steered.json");
+        bool tilt = fieldOf(steered, c.car, "SteeringWheel", "accelerometerSteering").get<bool>();
+        bool wheel = fieldOf(steered, c.car, "SteeringWheel", "steeringWheel").get<bool>();
+        EXPECT_STREQ(swim::driving_modes::styleName(tilt, wheel), c.style);
+        EXPECT_FALSE(shown(steered, std::string("Controls/Modes/") + c.mode)) << "the mode buttons hide once one is chosen";
+        bool arrows = std::string(c.style) == "buttons";
+        EXPECT_EQ(shown(steered, rig + "/HUD/RightPad"), arrows);
+        // The finger on ">" holds the wheel at full lock; the tilt of a quarter g turns it halfway.
+        double total = fieldOf(steered, c.car, "SteeringWheel", "total").get<double>();
+        EXPECT_NEAR(total, arrows ? 270.0 : 135.0, 1e-3);
+        EXPECT_GT(fieldOf(steered, c.car, "CarController", "steer").get<double>(), 0.0);
+    }
 }
 
 // The finish opens only once the car has passed the gate on the far side: backing from the grid
