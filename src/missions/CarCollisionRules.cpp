@@ -21,6 +21,7 @@ void CarCollisionRules::describe(ClassBuilder<CarCollisionRules>& c) {
     c.field("lifeCount", &CarCollisionRules::lifeCount);
     c.field("isCollided", &CarCollisionRules::isCollided);
     c.field("carcamera", &CarCollisionRules::carcamera);
+    c.field("crashView", &CarCollisionRules::crashView);
     c.field("cartitlecontrolbutton", &CarCollisionRules::cartitlecontrolbutton);
     c.field("hummercar1", &CarCollisionRules::hummercar1);
     c.field("hummercar2", &CarCollisionRules::hummercar2);
@@ -119,6 +120,12 @@ void CarCollisionRules::fail() {
 
 Sequence CarCollisionRules::levelFailed() {
     co_await wait(kFreezeDelay);
+    if (SceneObject* view = crashView.get()) {
+        Transform& from = carcamera->transform();
+        view->transform().setPosition(from.position());
+        view->transform().setRotation(from.rotation());
+        view->setActive(true);
+    }
     carcamera->setActive(false);
     object().require<RigidBody>().setKinematic(true);
     cartitlecontrolbutton->setActive(false);

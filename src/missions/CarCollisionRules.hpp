@@ -16,6 +16,9 @@ public:
     int lifeCount = 3;
     bool isCollided = false;  // the last life is lost: contacts cost no more lives
     swim::ObjectRef carcamera;
+    // Optional: a camera left where `carcamera` was when the level fails, so that the crash stays
+    // in view (still) until the dialog, where nothing else would show the world.
+    swim::ObjectRef crashView;
     swim::ObjectRef cartitlecontrolbutton;
     swim::ObjectRef hummercar1, hummercar2, carfinal1, carfinal2;
     swim::ObjectRef hummercar1tyres, hummercar2tyres, carfinal1tyres, carfinal2tyres;

@@ -3,6 +3,7 @@
 // the bus level's cut-scene, the destination, and the wooden object's contact component.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,16 +55,19 @@ std::string vehicle(const std::string& name, float x, const std::string& tag = "
                                                    {"name": "B", "position": [)" + xs + R"(, 0, 30]}]},)";
 }
 
-// The player car with three life icons, the opponent vehicles, a pedestrian, and things to touch.
-std::string carScene(int lives) {
+// The player car with three life icons, the opponent vehicles, a pedestrian, and things to touch;
+// with `crashView`, a hidden camera the rules leave in the car camera's place when the level fails.
+std::string carScene(int lives, bool crashView = false) {
     return R"({"objects": [)" + std::string(kDialogs) + R"(
       {"name": "HUD", "children": [{"name": "Life0"}, {"name": "Life1"}, {"name": "Life2"}]},
-      {"name": "CarCamera"}, {"name": "TiltButton"},
+      {"name": "CarCamera", "position": [1, 6, -12], "rotation": [12, 5, 0]}, {"name": "TiltButton"},
+      {"name": "CrashView", "active": false},
       {"name": "Car", "position": [0, 1, 0],
        "components": [{"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "RigidBody", "mass": 1000, "useGravity": false},
          {"type": "CarCollisionRules", "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"], "lifeCount": )" +
            std::to_string(lives) + R"(,
-          "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton",
+          "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton",)" +
+           std::string(crashView ? R"("crashView": "CrashView",)" : "") + R"(
           "hummercar1": "hummercar1", "hummercar2": "hummercar2", "carfinal1": "carfinal1", "carfinal2": "carfinal2",
           "hummercar1tyres": "hummercar1/Tyres", "hummercar2tyres": "hummercar2/Tyres",
           "carfinal1tyres": "carfinal1/Tyres", "carfinal2tyres": "carfinal2/Tyres",
@@ -93,7 +97,7 @@ std::string carScene(int lives) {
 struct CarGame {
     TestGame game;
     CarCollisionRules* rules = nullptr;
-    explicit CarGame(int lives) : game({{0, carScene(lives)}}) {
+    explicit CarGame(int lives, bool crashView = false) : game({{0, carScene(lives, crashView)}}) {
         EXPECT_TRUE(game.load(0)) << game.logText();
         game.frames(1);
         rules = game.find("Car")->get<CarCollisionRules>();
@@ -283,6 +287,32 @@ TEST(DrivingContactRules, TheFailureDialogOpensFourPointZeroTwoSecondsAfterTheCo
         EXPECT_TRUE(g.failedShown());
         EXPECT_EQ(swim::game_time::scale(), 0.0f);
         EXPECT_TRUE(g.game.logContains("Bhai g dobara start karo"));
+    }
+}
+
+// Where the scene gives a crash view, the crash stays in view until the dialog: the view is shown
+// in the car camera's place, still, as the car camera goes (without one, whatever camera is under
+// the car camera shows, as before).
+TEST(DrivingContactRules, TheCrashViewTakesTheCarCamerasPlaceWhenTheLevelFails) {
+    for (bool withView : {true, false}) {
+        SCOPED_TRACE(withView ? "with a crash view" : "without");
+        CarGame g(3, withView);
+        g.touch("Walker");
+        g.game.frames(3, 0.01);
+        EXPECT_FALSE(g.game.find("CarCamera")->activeSelf());
+        SceneObject* view = g.game.find("CrashView");
+        EXPECT_EQ(view->activeSelf(), withView);
+        if (withView) {
+            swim::Transform& car = g.game.find("CarCamera")->transform();
+            swim::Vec3 d = view->transform().position() - car.position();
+            EXPECT_LT(d.length(), 1e-4f);
+            swim::Quat a = view->transform().rotation(), b = car.rotation();
+            EXPECT_GT(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 0.99999f);
+        }
+        g.game.frames(400, 0.01);
+        EXPECT_TRUE(g.failedShown());
+        EXPECT_EQ(view->activeSelf(), withView) << "until the dialog, and under it";
+        EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
     }
 }
 

@@ -66,6 +66,30 @@ TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
     EXPECT_EQ(r.count("kill"), 2) << "the cut-scene's end and the arrival, once each";
 }
 
+// The bus level's clock starts when the player gets the bus, 17.7 s in: through the cut-scene the
+// level timer is off and the clock, the pause and MODE are hidden; left standing, the bus runs out
+// of time 200 s after the hand-over, not 200 s after the load.
+TEST_F(Scenario, DrivingBusLevelsClockStartsWhenThePlayerGetsTheBus) {
+    fs::path idle = write("bus_idle.input",
+                          "at 10 dump cut.json\nat 19 dump handed.json\nat 210 dump late.json\n"
+                          "at 219 dump over.json\nat 219.1 quit\n");
+    Outcome r = run({"--scene", "18", "--ads", "none", "--input", idle.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json cut = r.dump("cut.json");
+    EXPECT_FALSE(enabledIn(cut, "Main Camera", "TimeController"));
+    for (const char* o : {"HUD/Timer", "controllers/pause", "controllers/Settings", "Bus"}) EXPECT_FALSE(shown(cut, o)) << o;
+
+    json handed = r.dump("handed.json");  // 1.3 s after the hand-over
+    EXPECT_TRUE(enabledIn(handed, "Main Camera", "TimeController"));
+    for (const char* o : {"HUD/Timer", "controllers/pause", "controllers/Settings", "Bus"}) EXPECT_TRUE(shown(handed, o)) << o;
+    double left = fieldOf(handed, "Main Camera", "TimeController", "timeToCompleteLevel").get<double>();
+    EXPECT_NEAR(left, 200.0 - 1.3, 0.1);
+    EXPECT_EQ(textOf(handed, "HUD/Timer"), "198 / 200");
+
+    EXPECT_FALSE(shown(r.dump("late.json"), "UI/TimesUp")) << "210 s after the load, 192 s of play";
+    expectDialog(r.dump("over.json"), "UI/TimesUp");
+}
+
 TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
     Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win_hummer")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -110,6 +134,9 @@ TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
             EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
             EXPECT_EQ(fieldOf(end, car, "RigidBody", "isKinematic"), true) << "the car is frozen";
             EXPECT_FALSE(shown(end, "CarCamera"));
+            if (l.scene == 18) {
+                EXPECT_TRUE(shown(end, "CrashView")) << "the crash stays in view";
+            }
             EXPECT_EQ(fieldOf(end, car, "CarCollisionRules", "isCollided"), l.lives == 0);
         } else {
             EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0);
@@ -280,6 +307,30 @@ TEST_F(Scenario, DrivingOnAPhoneAFingerOnTheGasDrivesBothLevels) {
 }
 
 #ifdef SWIM_WINDOW
+// Between the bus hitting a pedestrian and the "Level failed" dialog the town stays on the screen,
+// still, seen from where the bus camera was: the road and the bus, not a black view.
+TEST_F(Scenario, DrivingBusCrashStaysInViewUntilTheDialog) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
+    fs::path shot = dir_ / "crash.png";
+    Outcome r = runBare({"--headless", "--scene", "18", "--ads", "none", "--frames", "2190", "--input",
+                         script(18, "lose_pedestrian"), "--screenshot", shot.string(), "--dump", "crash.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json at = r.dump("crash.json");
+    ASSERT_TRUE(shown(at, "CrashView")) << "the pedestrian was hit";
+    ASSERT_FALSE(shown(at, "UI/Failed")) << "the dialog is not open yet";
+    Picture pic;
+    ASSERT_TRUE(pic.load(shot.string()));
+    int w = pic.width, h = pic.height;
+    int road = pic.count(150, h / 2, w - 150, h - 60,
+                         [](int r, int g, int b) { return r < 80 && g < 80 && b < 90 && std::abs(r - b) < 20 && r > 35; });
+    EXPECT_GT(road, 8000) << "asphalt";
+    int bus = pic.count(250, 100, 550, 320, [](int r, int g, int b) { return r > 150 && g > 100 && b < 60 && r > g + 20; });
+    EXPECT_GT(bus, 3000) << "the bus";
+    int black = pic.count(0, 0, w - 1, h - 1, [](int r, int g, int b) { return r < 12 && g < 12 && b < 12; });
+    EXPECT_LT(black, w * h / 10) << "no black view";
+}
+
 TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
