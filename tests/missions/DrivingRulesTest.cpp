@@ -290,6 +290,49 @@ TEST(DrivingContactRules, TheFailureDialogOpensFourPointZeroTwoSecondsAfterTheCo
     }
 }
 
+// With a grace time (the race's 1.5 s), one crash costs one life: contacts of other objects soon
+// after a lost life cost nothing; once the grace is over they count again.
+TEST(DrivingContactRules, AGraceTimeAfterALostLifeSparesTheRestOfTheCrash) {
+    struct Row {
+        float grace;
+        int framesBetween;  // at 60 a second
+        int livesAfter;
+    };
+    for (const Row& r : {Row{0, 30, 1}, Row{1.5f, 30, 2}, Row{1.5f, 85, 2}, Row{1.5f, 95, 1}}) {
+        SCOPED_TRACE("grace " + std::to_string(r.grace) + ", " + std::to_string(r.framesBetween) + " frames apart");
+        CarGame g(3);
+        g.rules->graceTime = r.grace;
+        g.touch("Things/wall");
+        EXPECT_EQ(g.rules->lifeCount, 2);
+        g.game.frames(r.framesBetween);
+        g.touch("Things/cone");  // another object: not the same scrape
+        EXPECT_EQ(g.rules->lifeCount, r.livesAfter);
+        EXPECT_EQ(g.iconsOn(), r.livesAfter);
+    }
+    // The grace spares lives only: a pedestrian in it still fails the level.
+    CarGame g(3);
+    g.rules->graceTime = 1.5f;
+    g.touch("Things/wall");
+    g.touch("Walker");
+    g.game.frames(250, 0.02);
+    EXPECT_TRUE(g.failedShown());
+}
+
+// A level that leaves an opponent's field empty lets that opponent drive on when touched (the
+// race's cars), at the cost of a life and without an error.
+TEST(DrivingContactRules, AnOpponentWithoutItsFieldDrivesOnWhenTouched) {
+    CarGame g(3);
+    g.rules->carfinal1 = {};
+    g.touch("carfinal1");
+    g.game.frames(2);
+    EXPECT_TRUE(g.moving("carfinal1"));
+    EXPECT_TRUE(g.game.find("carfinal1/Tyres")->activeSelf());
+    EXPECT_EQ(g.rules->lifeCount, 2);
+    g.touch("carfinal2");
+    EXPECT_FALSE(g.moving("carfinal2")) << "the one the level names still stops";
+    EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
+}
+
 // Where the scene gives a crash view, the crash stays in view until the dialog: the view is shown
 // in the car camera's place, still, as the car camera goes (without one, whatever camera is under
 // the car camera shows, as before).
