@@ -8,6 +8,7 @@
 #include "platform/DrivingModes.hpp"
 #include "platform/Input.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
 #include "vehicles/DrivingShared.hpp"
 
 using namespace swim;
@@ -193,7 +194,10 @@ void SteeringWheel::tiltFrame() {
 void SteeringWheel::turnBy(float push) {
     if (push == 0) return;
     isMouseUp = false;
-    total = std::clamp(total + kKeyStep * push, -kLock, kLock);
+    // 8 degrees a frame at 60 frames a second, by the clock, so a key held for a second turns the
+    // wheel as far on a slow machine as on a fast one.
+    float frames = game_time::delta() * 60.0f;
+    total = std::clamp(total + kKeyStep * push * frames, -kLock, kLock);
     updateSteer();
 }
 

@@ -48,7 +48,9 @@ public:
     static bool stopsteer;
 
     static constexpr float kLock = 270.0f;  // the wheel turns at most this far either way
-    static constexpr float kKeyStep = 8.0f;  // degrees a frame a key or an arrow pad turns it
+    // Degrees a frame (at 60 a second) a desktop key or an arrow pad turns it; the editor's keys
+    // turn it by this much every frame, whatever the frame rate.
+    static constexpr float kKeyStep = 8.0f;
 
     static void describe(swim::ClassBuilder<SteeringWheel>& c);
     void start() override;
