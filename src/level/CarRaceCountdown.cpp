@@ -21,6 +21,7 @@ void CarRaceCountdown::describe(ClassBuilder<CarRaceCountdown>& c) {
     c.field("rpm", &CarRaceCountdown::rpm);
     c.field("text", &CarRaceCountdown::text);
     c.field("control", &CarRaceCountdown::control);
+    c.field("playercar", &CarRaceCountdown::playercar);
     c.sequence("LoseTime", &CarRaceCountdown::LoseTime);
     c.sequence("textbar", &CarRaceCountdown::textbar);
 }
@@ -30,9 +31,18 @@ void CarRaceCountdown::start() { startSequence("LoseTime"); }
 
 void CarRaceCountdown::update() {
     countdownText->text = " " + std::to_string(timeLeft);
-    if (timeLeft > 0) return;
+    if (timeLeft > 0) {
+        // Held again every frame of the count, so nothing the player presses meanwhile can move it.
+        holdPlayerCar(true);
+        return;
+    }
 
     // At zero, every frame while enabled.
+    if (!carReleased_) {
+        // Once: letting go again every frame would also drop a gas pad the player just pressed.
+        carReleased_ = true;
+        holdPlayerCar(false);
+    }
     stopSequence("LoseTime");
     countdownText->text = "GO";
     Transform& controls = control->transform();
@@ -52,6 +62,16 @@ void CarRaceCountdown::update() {
     racecar1->requireByTypeName("PathFollower").setEnabled(true);
     racecar2->requireByTypeName("PathFollower").setEnabled(true);
     racecar3->requireByTypeName("PathFollower").setEnabled(true);
+}
+
+// The car's driver lives with the vehicles, beside the level flow: its operation is run by name.
+void CarRaceCountdown::holdPlayerCar(bool hold) {
+    SceneObject* car = playercar.get();
+    if (!car) return;
+    Component& driver = car->requireByTypeName("CarController");
+    const OperationInfo* pause = driver.classInfo().operation("Pause");
+    if (!pause) throw MissingReference(&playercar, "its CarController has no Pause operation");
+    pause->run(driver, OpArg{hold});
 }
 
 Sequence CarRaceCountdown::LoseTime() {

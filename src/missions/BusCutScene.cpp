@@ -20,6 +20,8 @@ void BusCutScene::describe(ClassBuilder<BusCutScene>& c) {
     c.field("bus", &BusCutScene::bus);
     c.field("dummybus", &BusCutScene::dummybus);
     c.field("bar", &BusCutScene::bar);
+    c.field("timer", &BusCutScene::timer);
+    c.field("hud", &BusCutScene::hud);
     c.sequence("levelstart", &BusCutScene::levelstart);
 }
 SWIM_COMPONENT(BusCutScene);
@@ -55,5 +57,7 @@ Sequence BusCutScene::levelstart() {
     bus->setActive(true);
     dummybus->setActive(false);
     bar->setActive(true);
+    for (ObjectRef& o : hud) o->setActive(true);
+    if (TimeController* clock = timer.get()) clock->setEnabled(true);
     log("kill");
 }

@@ -2,6 +2,11 @@
 // The bus level's opening cut-scene, played by itself from the level's first frame: four
 // characters walk to the bus and vanish one by one as they board, then the bus model of the
 // cut-scene gives way to the drivable bus and the player camera and controls come on, 17.7 s in.
+// The level's clock starts only then, when the player has the bus: the level timer waits
+// switched off through the cut-scene, with the clock, the pause and the mode buttons hidden.
+#include <vector>
+
+#include "level/TimeController.hpp"
 #include "platform/Describe.hpp"
 
 class BusCutScene : public swim::Component {
@@ -15,6 +20,11 @@ public:
     swim::ObjectRef bus;
     swim::ObjectRef dummybus;
     swim::ObjectRef bar;
+    // The level timer, switched on at the hand-over (it starts the clock); none in a scene whose
+    // clock runs from the load.
+    swim::Ref<TimeController> timer;
+    // Shown at the hand-over with the timer: the clock, the pause and MODE buttons.
+    std::vector<swim::ObjectRef> hud;
 
     static void describe(swim::ClassBuilder<BusCutScene>& c);
     void update() override;

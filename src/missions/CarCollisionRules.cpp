@@ -21,6 +21,7 @@ void CarCollisionRules::describe(ClassBuilder<CarCollisionRules>& c) {
     c.field("lifeCount", &CarCollisionRules::lifeCount);
     c.field("isCollided", &CarCollisionRules::isCollided);
     c.field("carcamera", &CarCollisionRules::carcamera);
+    c.field("crashView", &CarCollisionRules::crashView);
     c.field("cartitlecontrolbutton", &CarCollisionRules::cartitlecontrolbutton);
     c.field("hummercar1", &CarCollisionRules::hummercar1);
     c.field("hummercar2", &CarCollisionRules::hummercar2);
@@ -34,6 +35,7 @@ void CarCollisionRules::describe(ClassBuilder<CarCollisionRules>& c) {
     c.field("hummercar2wheels", &CarCollisionRules::hummercar2wheels);
     c.field("carfinal1wheels", &CarCollisionRules::carfinal1wheels);
     c.field("carfinal2wheels", &CarCollisionRules::carfinal2wheels);
+    c.field("graceTime", &CarCollisionRules::graceTime);
     c.sequence("levelFailed", &CarCollisionRules::levelFailed);
     c.staticField("parkingcounter", &parkingcounter, 0);
     c.staticField("parkingcounter2", &parkingcounter2, 0);
@@ -60,7 +62,8 @@ void CarCollisionRules::contactBegan(const Contact& contact) {
     log("Bus Takra with Cone " + name + "jjj" + part.tag());
 
     bool scrape = sameScrape(touched);
-    if (!isHarmless(touched) && !part.hasTag("hummer") && !isCollided && !scrape) loseLife(name);
+    bool grace = game_time::now() < graceUntil_;
+    if (!isHarmless(touched) && !part.hasTag("hummer") && !isCollided && !scrape && !grace) loseLife(name);
 
     if (name == "hummercar1") stopVehicle(hummercar1, hummercar1tyres, hummercar1wheels);
     if (name == "hummercar2") stopVehicle(hummercar2, hummercar2tyres, hummercar2wheels);
@@ -93,6 +96,7 @@ bool CarCollisionRules::sameScrape(const SceneObject& touched) {
 
 void CarCollisionRules::loseLife(const std::string& colliderName) {
     log("col.collider.name");
+    graceUntil_ = game_time::now() + graceTime;
     device::vibrate();
     // An icon index beyond the list is bad scene data: .at() ends the contact with a logged error.
     playerLife.at(static_cast<size_t>(lifeCount - 1))->setActive(false);
@@ -106,6 +110,7 @@ void CarCollisionRules::loseLife(const std::string& colliderName) {
 }
 
 void CarCollisionRules::stopVehicle(ObjectRef& vehicle, ObjectRef& tyres, ObjectRef& wheels) {
+    if (vehicle.empty()) return;  // this level's vehicle of that name drives on when touched
     vehicle->require<PathFollower>().setEnabled(false);
     tyres->setActive(false);
     wheels->setActive(true);
@@ -119,6 +124,12 @@ void CarCollisionRules::fail() {
 
 Sequence CarCollisionRules::levelFailed() {
     co_await wait(kFreezeDelay);
+    if (SceneObject* view = crashView.get()) {
+        Transform& from = carcamera->transform();
+        view->transform().setPosition(from.position());
+        view->transform().setRotation(from.rotation());
+        view->setActive(true);
+    }
     carcamera->setActive(false);
     object().require<RigidBody>().setKinematic(true);
     cartitlecontrolbutton->setActive(false);

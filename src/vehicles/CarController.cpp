@@ -1,5 +1,8 @@
 #include "vehicles/CarController.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Device.hpp"
 #include "platform/Input.hpp"
 #include "platform/LoadChecks.hpp"
@@ -48,6 +51,10 @@ void CarController::describe(ClassBuilder<CarController>& c) {
     c.field("camS", &CarController::camS);
     c.field("sound_carIdle", &CarController::sound_carIdle);
     c.field("carIdle_audio", &CarController::carIdle_audio);
+    c.field("straightenWithin", &CarController::straightenWithin);
+    c.field("straightenStep", &CarController::straightenStep);
+    c.field("straightenSteer", &CarController::straightenSteer);
+    c.field("assistSteer", &CarController::assistSteer);
     c.field("isFourWheelDrive", &CarController::isFourWheelDrive);
     c.field("isGameHasMoreTires", &CarController::isGameHasMoreTires);
     c.field("isGameStart", &CarController::isGameStart);
@@ -158,11 +165,7 @@ void CarController::onEnabled() {
 }
 
 void CarController::placePad(const ObjectRef& pad, float fromRightEdge) {
-    Camera& cam = *hcamera;
-    Transform& t = pad->transform();
-    Vec3 screen = cam.screenPointOf(t.position());
-    screen.x = static_cast<float>(device::screenWidth()) - fromRightEdge;
-    t.setPosition(cam.screenToWorldPoint(screen));
+    driving::placeAtScreenX(*hcamera, pad->transform(), static_cast<float>(device::screenWidth()) - fromRightEdge);
 }
 
 bool CarController::engineLoopPlaying() const {
@@ -375,8 +378,9 @@ void CarController::applyForces() {
         brake = 0.5f * rb->mass;
     }
     power = power * enginePower;
-    wheel(0)->steering = steer;
-    wheel(1)->steering = steer;
+    assistSteer = straighteningSteer();
+    wheel(0)->steering = steer + assistSteer;
+    wheel(1)->steering = steer + assistSteer;
     if (brake > 0) {
         for (size_t i = 0; i < 4; ++i) wheel(i)->brakingTorque = brake;
         wheel(2)->driveTorque = 0;
@@ -390,6 +394,19 @@ void CarController::applyForces() {
             wheel(1)->driveTorque = power;
         }
     }
+}
+
+// Steering of one degree for each degree off the road's direction, up to `straightenSteer`.
+float CarController::straighteningSteer() const {
+    if (!(straightenWithin > 0) || !(straightenStep > 0) || std::fabs(steer) > 0.5f) return 0;
+    Vec3 fwd = transform().forward();
+    float flat = std::hypot(fwd.x, fwd.z);
+    if (flat < 0.5f || dot(body()->velocity(), fwd) < 2.0f) return 0;  // tipped, stopped or backing
+    float heading = std::atan2(fwd.x, fwd.z) * kRad2Deg;  // clockwise from +z, as the steering
+    float road = std::round(heading / straightenStep) * straightenStep;
+    float off = std::remainder(road - heading, 360.0f);
+    if (std::fabs(off) > straightenWithin) return 0;
+    return std::clamp(off, -straightenSteer, straightenSteer);
 }
 
 void CarController::Default() { setPadSprite(GearPad, gearForward); }

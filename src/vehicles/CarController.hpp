@@ -50,6 +50,14 @@ public:
     bool camS = false;
     std::string sound_carIdle;
     swim::Ref<swim::AudioSource> carIdle_audio;
+    // Holding a straight: with the wheel let go and the car rolling forward, a heading within
+    // `straightenWithin` degrees of a multiple of `straightenStep` degrees (the directions of the
+    // level's roads) is steered onto it, by at most `straightenSteer` degrees of steering, so a
+    // straight taken by keys or a rough thumb runs true. 0: off (the car steers as the wheel says).
+    float straightenWithin = 0;
+    float straightenStep = 90;
+    float straightenSteer = 4;
+    float assistSteer = 0;  // this frame's steering added by the above (for the dump)
     bool isFourWheelDrive = false;
     bool isGameHasMoreTires = false;
     bool isGameStart = true;
@@ -95,6 +103,7 @@ private:
     void mousePath();
     void desktopKeys();
     void applyForces();
+    float straighteningSteer() const;
     void placePad(const swim::ObjectRef& pad, float fromRightEdge);
     void switchGear();
     void toggleInteriorCamera();

@@ -1,7 +1,11 @@
 #include "vehicles/HelicopterLanding.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Scenes.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
 
 using namespace swim;
 
@@ -11,10 +15,27 @@ void HelicopterLanding::describe(ClassBuilder<HelicopterLanding>& c) {
     c.field("joy1", &HelicopterLanding::joy1);
     c.field("joy2", &HelicopterLanding::joy2);
     c.field("heliSound", &HelicopterLanding::heliSound);
+    c.field("touchDownHeight", &HelicopterLanding::touchDownHeight);
+    c.field("touchDownSpeed", &HelicopterLanding::touchDownSpeed);
+    c.field("touchDownSink", &HelicopterLanding::touchDownSink);
+    c.field("touchDownTilt", &HelicopterLanding::touchDownTilt);
+    c.field("groundSpeed", &HelicopterLanding::groundSpeed);
+    c.field("climbSpeed", &HelicopterLanding::climbSpeed);
 }
 SWIM_COMPONENT(HelicopterLanding);
 
-void HelicopterLanding::start() { a = true; }
+void HelicopterLanding::start() {
+    a = true;
+    measured_ = false;
+}
+
+// Brought out again (a swap of vehicles puts it somewhere new): its motion is measured afresh.
+void HelicopterLanding::onEnabled() { measured_ = false; }
+
+bool HelicopterLanding::touchesDown(float distance) const {
+    return measured_ && distance <= touchDownHeight && groundSpeed <= touchDownSpeed &&
+           std::fabs(climbSpeed) <= touchDownSink && tilt_ <= touchDownTilt;
+}
 
 void HelicopterLanding::update() {
     // The rotor: the first sound source on the craft, started when it is not already heard.
@@ -25,10 +46,26 @@ void HelicopterLanding::update() {
     if (!heliSound->isPlaying()) heliSound->play();
 
     Transform& tr = transform();
-    Ray down{tr.position() + downoffSets, tr.up() * -1.0f};
+    Vec3 now = tr.position();
+    float dt = game_time::delta();
+    if (!(dt > 0)) return;  // paused: nothing moves, nothing lands
+    if (measured_) {
+        Vec3 v = (now - lastPosition_) * (1.0f / dt);
+        groundSpeed = std::hypot(v.x, v.z);
+        climbSpeed = v.y;
+    }
+    Vec3 up = tr.up();
+    tilt_ = std::acos(std::clamp(up.y / std::max(1e-6f, up.length()), -1.0f, 1.0f)) * kRad2Deg;
+    bool wasMeasured = measured_;
+    lastPosition_ = now;
+    measured_ = true;
+    if (!wasMeasured) return;  // one frame of motion is needed to know its speed
+
+    Ray down{now + downoffSets, up * -1.0f};
     hit = RayHit{};
     if (!physics::raycast(down, hit, kRayLength)) return;
     if (!hit.collider || hit.collider->object().tag() != "helidesti" || !a) return;
+    if (!touchesDown(hit.distance)) return;
     a = false;
     joy1->setActive(false);
     joy2->setActive(false);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Device.hpp"
+#include "platform/DrivingModes.hpp"
 #include "platform/Input.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
 #include "vehicles/DrivingShared.hpp"
 
 using namespace swim;
@@ -27,6 +30,11 @@ void SteeringWheel::describe(ClassBuilder<SteeringWheel>& c) {
     c.field("isPaused", &SteeringWheel::isPaused);
     c.field("Platform", &SteeringWheel::Platform);
     c.field("steeringTouchPoint", &SteeringWheel::steeringTouchPoint);
+    c.field("accelerometerSteering", &SteeringWheel::accelerometerSteering);
+    c.field("steeringWheel", &SteeringWheel::steeringWheel);
+    c.field("tiltRange", &SteeringWheel::tiltRange);
+    c.field("leftPad", &SteeringWheel::leftPad);
+    c.field("rightPad", &SteeringWheel::rightPad);
     c.operation("Pause", &SteeringWheel::Pause);
     c.operation("OnUp", &SteeringWheel::OnUp);
     c.staticField("stopsteer", &stopsteer, true);
@@ -43,6 +51,19 @@ void SteeringWheel::start() {
     steeringRect2 = {0, sty - 30, unitsX(textureWidth - 10), unitsY(textureHeight + 40)};
     if (auto* car = object().get<CarController>()) carScript = car->refAs<CarController>();
     Platform = static_cast<int>(device::platform());
+    // The arrow pads mirror GAS and BRAKE: 70 and 180 reference pixels from the left edge.
+    if (CarController* car = carScript.get()) {
+        if (Camera* hud = car->hcamera.get()) {
+            if (SceneObject* l = leftPad.get()) driving::placeAtScreenX(*hud, l->transform(), unitsX(70));
+            if (SceneObject* r = rightPad.get()) driving::placeAtScreenX(*hud, r->transform(), unitsX(180));
+        }
+    }
+}
+
+bool SteeringWheel::controlsShown() const {
+    CarController* car = carScript.get();
+    SceneObject* gas = car ? car->GasPad.get() : nullptr;
+    return !gas || gas->activeInTree();
 }
 
 Vec2 SteeringWheel::centre() const {
@@ -95,12 +116,30 @@ void SteeringWheel::OnUp() {
 
 void SteeringWheel::update() {
     if (isPaused) return;
+    bool held = driving::levelHeld();
+    if (!held && !controlsShown()) {
+        // Nobody at the wheel: it takes no finger and no key, and settles back to the centre.
+        OnUp();
+        returnToCentre();
+        return;
+    }
+    showArrowPads(arrowsStyle() && !held);
+    if (accelerometerSteering)
+        tiltFrame();
+    else if (steeringWheel)
+        wheelFrame();
+    else
+        arrowsFrame();
+    if (isMouseUp) returnToCentre();
+}
+
+void SteeringWheel::wheelFrame() {
     auto plat = static_cast<device::Platform>(Platform);
     if (plat == device::Platform::Editor) {
         float a = input::axis("horizontal");
         if (a != 0) {
             isMouseUp = false;
-            total += 8 * a;
+            total += kKeyStep * a;
             updateSteer();
         }
         Vec2 m = input::pointerPosition();
@@ -109,33 +148,98 @@ void SteeringWheel::update() {
             OnDrag(m.x, m.y);
         else if (input::pointerWentUp(0))
             OnUp();
-    } else {
-        int n = input::touchCount();
-        if (n == 0) OnUp();
-        for (int i = 0; i < n; ++i) {
-            input::Touch t = input::touch(i);
-            if (t.phase == input::TouchPhase::Began && isInBounds(t.position.x, t.position.y)) {
-                OnDown(t.position.x, t.position.y);
-                steeringTouchPoint = i;
-            }
-            if (t.phase == input::TouchPhase::Moved && isInBounds(t.position.x, t.position.y)) {
-                OnDrag(t.position.x, t.position.y);
-            } else if ((t.phase == input::TouchPhase::Ended || t.phase == input::TouchPhase::Cancelled) &&
-                       i == steeringTouchPoint) {
-                OnUp();
-            }
+        return;
+    }
+    int n = input::touchCount();
+    if (n == 0) OnUp();
+    for (int i = 0; i < n; ++i) {
+        input::Touch t = input::touch(i);
+        if (t.phase == input::TouchPhase::Began && isInBounds(t.position.x, t.position.y)) {
+            OnDown(t.position.x, t.position.y);
+            steeringTouchPoint = i;
         }
-        if (plat == device::Platform::Desktop) {
-            // The keys hold the wheel while they are down; let go, it returns like a finger's.
-            float a = input::axis("horizontal");
-            if (a != 0) {
-                isMouseUp = false;
-                total = std::clamp(total + 8 * a, -kLock, kLock);
-                updateSteer();
-            }
+        if (t.phase == input::TouchPhase::Moved && isInBounds(t.position.x, t.position.y)) {
+            OnDrag(t.position.x, t.position.y);
+        } else if ((t.phase == input::TouchPhase::Ended || t.phase == input::TouchPhase::Cancelled) &&
+                   i == steeringTouchPoint) {
+            OnUp();
         }
     }
-    if (isMouseUp) returnToCentre();
+    // The keys hold the wheel while they are down; let go, it returns like a finger's.
+    if (plat == device::Platform::Desktop) turnBy(input::axis("horizontal"));
+}
+
+// A held arrow pad turns the wheel as a held key does; let go, it returns to the centre.
+void SteeringWheel::arrowsFrame() {
+    float push = arrowPush();
+    if (push == 0) push = keyPush();
+    if (push != 0)
+        turnBy(push);
+    else
+        isMouseUp = true;
+}
+
+// The tilt sets the wheel's turn outright; a key, where there is one, turns it instead.
+void SteeringWheel::tiltFrame() {
+    float push = keyPush();
+    if (push != 0) {
+        turnBy(push);
+        return;
+    }
+    isMouseUp = false;
+    total = driving_modes::tiltShare(input::acceleration().x, tiltRange) * kLock;
+    updateSteer();
+}
+
+void SteeringWheel::turnBy(float push) {
+    if (push == 0) return;
+    isMouseUp = false;
+    // 8 degrees a frame at 60 frames a second, by the clock, so a key held for a second turns the
+    // wheel as far on a slow machine as on a fast one.
+    float frames = game_time::delta() * 60.0f;
+    total = std::clamp(total + kKeyStep * push * frames, -kLock, kLock);
+    updateSteer();
+}
+
+float SteeringWheel::keyPush() const {
+    auto plat = static_cast<device::Platform>(Platform);
+    if (plat != device::Platform::Desktop && plat != device::Platform::Editor) return 0;
+    return input::axis("horizontal");
+}
+
+float SteeringWheel::arrowPush() {
+    float push = 0;
+    bool left = false, right = false;
+    auto press = [&](Vec2 at) {
+        left = left || pressesPad(at, leftPad);
+        right = right || pressesPad(at, rightPad);
+    };
+    if (static_cast<device::Platform>(Platform) == device::Platform::Editor) {
+        if (input::pointerHeld(0)) press(input::pointerPosition());
+    } else {
+        for (int i = 0, n = input::touchCount(); i < n; ++i) {
+            input::Touch t = input::touch(i);
+            if (t.phase != input::TouchPhase::Ended && t.phase != input::TouchPhase::Cancelled) press(t.position);
+        }
+    }
+    // A held pad leans back, as GAS and BRAKE do.
+    for (auto [pad, on] : {std::pair{&leftPad, left}, std::pair{&rightPad, right}})
+        if (SceneObject* p = pad->get()) p->transform().setLocalEulerAngles({on ? 30.0f : 0.0f, 0, 0});
+    if (left) push -= 1;
+    if (right) push += 1;
+    return push;
+}
+
+bool SteeringWheel::pressesPad(Vec2 screen, const ObjectRef& pad) {
+    SceneObject* p = pad.get();
+    if (!p || !p->activeInTree()) return false;
+    hit = RayHit{};
+    return physics::raycast(carScript->hcamera->rayThroughScreenPoint(screen), hit) && hit.object == p;
+}
+
+void SteeringWheel::showArrowPads(bool on) {
+    for (ObjectRef* pad : {&leftPad, &rightPad})
+        if (SceneObject* p = pad->get(); p && p->activeSelf() != on) p->setActive(on);
 }
 
 void SteeringWheel::returnToCentre() {
@@ -158,9 +262,17 @@ void SteeringWheel::returnToCentre() {
 }
 
 void SteeringWheel::gui() {
+    // The level's mode buttons: the car takes their requests here, as the bus's driver does.
+    bool tilt = accelerometerSteering, wheel = steeringWheel;
+    driving_modes::takeRequests(tilt, wheel);
+    if (tilt || wheel || (leftPad.get() && rightPad.get())) {
+        accelerometerSteering = tilt;
+        steeringWheel = wheel;
+    }
     total = std::clamp(total, -kLock, kLock);
     Vec2 pivot{stx + steeringRect.w / 2, sty + steeringRect.h / 2};
     gui::rotateAroundPivot(total, pivot);
-    if (stopsteer && !driving::levelHeld()) gui::drawTexture(steeringRect, texture_steering);
+    if (stopsteer && !driving::levelHeld() && steeringWheel && !accelerometerSteering && controlsShown())
+        gui::drawTexture(steeringRect, texture_steering);
     gui::resetMatrix();  // the rotation is the wheel's alone, not that of what draws after it
 }

@@ -3,6 +3,7 @@
 // the bus level's cut-scene, the destination, and the wooden object's contact component.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,16 +55,19 @@ std::string vehicle(const std::string& name, float x, const std::string& tag = "
                                                    {"name": "B", "position": [)" + xs + R"(, 0, 30]}]},)";
 }
 
-// The player car with three life icons, the opponent vehicles, a pedestrian, and things to touch.
-std::string carScene(int lives) {
+// The player car with three life icons, the opponent vehicles, a pedestrian, and things to touch;
+// with `crashView`, a hidden camera the rules leave in the car camera's place when the level fails.
+std::string carScene(int lives, bool crashView = false) {
     return R"({"objects": [)" + std::string(kDialogs) + R"(
       {"name": "HUD", "children": [{"name": "Life0"}, {"name": "Life1"}, {"name": "Life2"}]},
-      {"name": "CarCamera"}, {"name": "TiltButton"},
+      {"name": "CarCamera", "position": [1, 6, -12], "rotation": [12, 5, 0]}, {"name": "TiltButton"},
+      {"name": "CrashView", "active": false},
       {"name": "Car", "position": [0, 1, 0],
        "components": [{"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "RigidBody", "mass": 1000, "useGravity": false},
          {"type": "CarCollisionRules", "playerLife": ["HUD/Life0", "HUD/Life1", "HUD/Life2"], "lifeCount": )" +
            std::to_string(lives) + R"(,
-          "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton",
+          "carcamera": "CarCamera", "cartitlecontrolbutton": "TiltButton",)" +
+           std::string(crashView ? R"("crashView": "CrashView",)" : "") + R"(
           "hummercar1": "hummercar1", "hummercar2": "hummercar2", "carfinal1": "carfinal1", "carfinal2": "carfinal2",
           "hummercar1tyres": "hummercar1/Tyres", "hummercar2tyres": "hummercar2/Tyres",
           "carfinal1tyres": "carfinal1/Tyres", "carfinal2tyres": "carfinal2/Tyres",
@@ -93,7 +97,7 @@ std::string carScene(int lives) {
 struct CarGame {
     TestGame game;
     CarCollisionRules* rules = nullptr;
-    explicit CarGame(int lives) : game({{0, carScene(lives)}}) {
+    explicit CarGame(int lives, bool crashView = false) : game({{0, carScene(lives, crashView)}}) {
         EXPECT_TRUE(game.load(0)) << game.logText();
         game.frames(1);
         rules = game.find("Car")->get<CarCollisionRules>();
@@ -283,6 +287,75 @@ TEST(DrivingContactRules, TheFailureDialogOpensFourPointZeroTwoSecondsAfterTheCo
         EXPECT_TRUE(g.failedShown());
         EXPECT_EQ(swim::game_time::scale(), 0.0f);
         EXPECT_TRUE(g.game.logContains("Bhai g dobara start karo"));
+    }
+}
+
+// With a grace time (the race's 1.5 s), one crash costs one life: contacts of other objects soon
+// after a lost life cost nothing; once the grace is over they count again.
+TEST(DrivingContactRules, AGraceTimeAfterALostLifeSparesTheRestOfTheCrash) {
+    struct Row {
+        float grace;
+        int framesBetween;  // at 60 a second
+        int livesAfter;
+    };
+    for (const Row& r : {Row{0, 30, 1}, Row{1.5f, 30, 2}, Row{1.5f, 85, 2}, Row{1.5f, 95, 1}}) {
+        SCOPED_TRACE("grace " + std::to_string(r.grace) + ", " + std::to_string(r.framesBetween) + " frames apart");
+        CarGame g(3);
+        g.rules->graceTime = r.grace;
+        g.touch("Things/wall");
+        EXPECT_EQ(g.rules->lifeCount, 2);
+        g.game.frames(r.framesBetween);
+        g.touch("Things/cone");  // another object: not the same scrape
+        EXPECT_EQ(g.rules->lifeCount, r.livesAfter);
+        EXPECT_EQ(g.iconsOn(), r.livesAfter);
+    }
+    // The grace spares lives only: a pedestrian in it still fails the level.
+    CarGame g(3);
+    g.rules->graceTime = 1.5f;
+    g.touch("Things/wall");
+    g.touch("Walker");
+    g.game.frames(250, 0.02);
+    EXPECT_TRUE(g.failedShown());
+}
+
+// A level that leaves an opponent's field empty lets that opponent drive on when touched (the
+// race's cars), at the cost of a life and without an error.
+TEST(DrivingContactRules, AnOpponentWithoutItsFieldDrivesOnWhenTouched) {
+    CarGame g(3);
+    g.rules->carfinal1 = {};
+    g.touch("carfinal1");
+    g.game.frames(2);
+    EXPECT_TRUE(g.moving("carfinal1"));
+    EXPECT_TRUE(g.game.find("carfinal1/Tyres")->activeSelf());
+    EXPECT_EQ(g.rules->lifeCount, 2);
+    g.touch("carfinal2");
+    EXPECT_FALSE(g.moving("carfinal2")) << "the one the level names still stops";
+    EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
+}
+
+// Where the scene gives a crash view, the crash stays in view until the dialog: the view is shown
+// in the car camera's place, still, as the car camera goes (without one, whatever camera is under
+// the car camera shows, as before).
+TEST(DrivingContactRules, TheCrashViewTakesTheCarCamerasPlaceWhenTheLevelFails) {
+    for (bool withView : {true, false}) {
+        SCOPED_TRACE(withView ? "with a crash view" : "without");
+        CarGame g(3, withView);
+        g.touch("Walker");
+        g.game.frames(3, 0.01);
+        EXPECT_FALSE(g.game.find("CarCamera")->activeSelf());
+        SceneObject* view = g.game.find("CrashView");
+        EXPECT_EQ(view->activeSelf(), withView);
+        if (withView) {
+            swim::Transform& car = g.game.find("CarCamera")->transform();
+            swim::Vec3 d = view->transform().position() - car.position();
+            EXPECT_LT(d.length(), 1e-4f);
+            swim::Quat a = view->transform().rotation(), b = car.rotation();
+            EXPECT_GT(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 0.99999f);
+        }
+        g.game.frames(400, 0.01);
+        EXPECT_TRUE(g.failedShown());
+        EXPECT_EQ(view->activeSelf(), withView) << "until the dialog, and under it";
+        EXPECT_FALSE(g.game.logContains("[error]")) << g.game.logText();
     }
 }
 

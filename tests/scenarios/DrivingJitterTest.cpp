@@ -1,9 +1,10 @@
 // The driving levels played by hand, roughly: each shipped script with every key command moved by a
 // random -3 to +3 frames (ten seeded draws), as a driver's timing would wander. A winning script
 // must still win in at least 8 of 10 draws, and every losing script must lose in every draw. Each
-// run is the real program, headless, in a folder of its own. The car race's winning lap is left
-// out: a blind lap of held keys cannot survive a wandering hand on its long straights, so the race
-// is shown won by drivers who watch the road instead (RaceDriverTest).
+// run is the real program, headless, in a folder of its own. The car race's winning lap is a blind
+// lap of held keys too: it holds up because the car settles onto each straight when the wheel is
+// let go, so a turn a few frames long or short still ends on the line (RaceDriverTest shows the
+// race won by drivers who watch the road as well).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,8 +71,8 @@ TEST_P(DrivingJitter, AWanderingHandStillWinsTheWinningDriveAndLosesTheLosingOne
 INSTANTIATE_TEST_SUITE_P(Levels, DrivingJitter,
                          ::testing::Values(DrivingCase{18, "win", true}, DrivingCase{18, "lose_lives", false},
                                            DrivingCase{18, "lose_pedestrian", false},
-                                           DrivingCase{18, "lose_water", false}, DrivingCase{19, "lose_lives", false},
-                                           DrivingCase{19, "lose_time", false}),
+                                           DrivingCase{18, "lose_water", false}, DrivingCase{19, "win", true},
+                                           DrivingCase{19, "lose_lives", false}, DrivingCase{19, "lose_time", false}),
                          [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "_" + info.param.kind; });
 
 }  // namespace

@@ -6,10 +6,12 @@
 // builds) a picture of each level in play.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/DrivingModes.hpp"
 #include "support/GameRun.hpp"
 #include "support/ScopedEnv.hpp"
 
@@ -64,6 +66,30 @@ TEST_F(Scenario, DrivingBusLevelIsWonAfterTheCutSceneWithTheSteeringWheelMode) {
     EXPECT_EQ(r.count("kill"), 2) << "the cut-scene's end and the arrival, once each";
 }
 
+// The bus level's clock starts when the player gets the bus, 17.7 s in: through the cut-scene the
+// level timer is off and the clock, the pause and MODE are hidden; left standing, the bus runs out
+// of time 200 s after the hand-over, not 200 s after the load.
+TEST_F(Scenario, DrivingBusLevelsClockStartsWhenThePlayerGetsTheBus) {
+    fs::path idle = write("bus_idle.input",
+                          "at 10 dump cut.json\nat 19 dump handed.json\nat 210 dump late.json\n"
+                          "at 219 dump over.json\nat 219.1 quit\n");
+    Outcome r = run({"--scene", "18", "--ads", "none", "--input", idle.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json cut = r.dump("cut.json");
+    EXPECT_FALSE(enabledIn(cut, "Main Camera", "TimeController"));
+    for (const char* o : {"HUD/Timer", "controllers/pause", "controllers/Settings", "Bus"}) EXPECT_FALSE(shown(cut, o)) << o;
+
+    json handed = r.dump("handed.json");  // 1.3 s after the hand-over
+    EXPECT_TRUE(enabledIn(handed, "Main Camera", "TimeController"));
+    for (const char* o : {"HUD/Timer", "controllers/pause", "controllers/Settings", "Bus"}) EXPECT_TRUE(shown(handed, o)) << o;
+    double left = fieldOf(handed, "Main Camera", "TimeController", "timeToCompleteLevel").get<double>();
+    EXPECT_NEAR(left, 200.0 - 1.3, 0.1);
+    EXPECT_EQ(textOf(handed, "HUD/Timer"), "198 / 200");
+
+    EXPECT_FALSE(shown(r.dump("late.json"), "UI/TimesUp")) << "210 s after the load, 192 s of play";
+    expectDialog(r.dump("over.json"), "UI/TimesUp");
+}
+
 TEST_F(Scenario, DrivingBusLevelTruckTouchedStopsAndCostsNoLife) {
     Outcome r = run({"--scene", "18", "--ads", "none", "--input", script(18, "win_hummer")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -108,6 +134,9 @@ TEST_F(Scenario, DrivingLevelsAreLostEachWay) {
             EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
             EXPECT_EQ(fieldOf(end, car, "RigidBody", "isKinematic"), true) << "the car is frozen";
             EXPECT_FALSE(shown(end, "CarCamera"));
+            if (l.scene == 18) {
+                EXPECT_TRUE(shown(end, "CrashView")) << "the crash stays in view";
+            }
             EXPECT_EQ(fieldOf(end, car, "CarCollisionRules", "isCollided"), l.lives == 0);
         } else {
             EXPECT_EQ(r.countStartingWith("Bus Takra with Cone "), 0);
@@ -145,11 +174,86 @@ TEST_F(Scenario, DrivingCarRaceIsWonByACleanLapAfterTheCountdown) {
     EXPECT_EQ(stored(end, "LevelOpen"), 18);
 }
 
+// The start cannot be jumped: through the ten seconds on the grid the gas key, a steering key and
+// a finger held on the GAS pad move the car nowhere; at GO it is let go and the held key drives it.
+TEST_F(Scenario, DrivingCarRaceHoldsThePlayersCarOnTheGridUntilGo) {
+    fs::path jump = write("race_jump.input",
+                          "at 0.5 key-down up\nat 0.5 key-down right\nat 2 down 730 400\nat 5 up\n"
+                          "at 6 key-down left\nat 6 key-up right\nat 9.8 dump count.json\nat 9.9 key-up left\n"
+                          "at 11.5 dump go.json\nat 11.6 quit\n");
+    Outcome r = run({"--scene", "19", "--ads", "none", "--input", jump.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json count = r.dump("count.json");
+    EXPECT_NE(textOf(count, "Countdown/text/Digits"), "GO");
+    const json& held = objectAt(count, "CarRig/PlayerCar")["position"];
+    EXPECT_NEAR(held[0].get<double>(), -4.0, 0.1) << "not steered off the grid";
+    EXPECT_NEAR(held[2].get<double>(), 36.0, 0.1) << "not driven up the road";
+    EXPECT_EQ(fieldOf(count, "CarRig/PlayerCar", "CarController", "isPaused"), true);
+    for (const char* c : {"Opponents/carfinal1", "Opponents/carfinal2", "Opponents/carfinal3"})
+        EXPECT_FALSE(enabledIn(count, c, "PathFollower")) << c << " held too";
+
+    json go = r.dump("go.json");
+    EXPECT_EQ(textOf(go, "Countdown/text/Digits"), "GO");
+    EXPECT_EQ(fieldOf(go, "CarRig/PlayerCar", "CarController", "isPaused"), false);
+    EXPECT_GT(objectAt(go, "CarRig/PlayerCar")["position"][2].get<double>(), 37.0) << "the held gas drives it after GO";
+}
+
+// The mode buttons steer the car of every level that shows them, as they steer the bus: PEDALS
+// puts arrow pads in the lower left (a finger held on ">" turns the wheel right), TILT lets the
+// phone's tilt turn it, WHEEL brings the wheel back. Played with a finger and the tilt of a phone.
+TEST_F(Scenario, DrivingModeButtonsSteerTheCarInTheRaceAndThePizzaLevels) {
+    struct Case {
+        int scene;
+        const char* car;
+        const char* prelude;  // up to the car being live, with its mode buttons on show
+        double at;            // when the mode button is pressed
+        const char* mode;     // Controls/Modes/...
+        const char* style;
+    };
+    const char* startAndBoard = "at 1.0 tap-object MD/LSB via HUD\nat 1.5 joystick Move_Turn_Joystick 0 1\n"
+                                "at 5.0 joystick-release Move_Turn_Joystick\nat 6.0 tap-button PizzaOrderCounter.rankok\n";
+    const Case cases[] = {
+        {19, "CarRig/PlayerCar", "", 10.5, "Pedals", "buttons"},
+        {19, "CarRig/PlayerCar", "", 10.5, "Tilt", "tilt"},
+        {15, "Player/CarRig/PlayerCar", "at 1.0 tap-object MD/LSB via HUD\n", 2.5, "Pedals", "buttons"},
+        {15, "Player/CarRig/PlayerCar", "at 1.0 tap-object MD/LSB via HUD\n", 2.5, "Tilt", "tilt"},
+        {16, "Player/CarRig/PlayerCar", startAndBoard, 8.5, "Pedals", "buttons"},
+        {16, "Player/CarRig/PlayerCar", startAndBoard, 8.5, "Tilt", "tilt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scene) + " " + c.mode);
+        const std::string rig = std::string(c.car).substr(0, std::string(c.car).rfind('/'));
+        char script[512];
+        // The right arrow pad sits 180 reference pixels from the left edge, low on the screen.
+        std::snprintf(script, sizeof script,
+                      "%sat %.2f tap-object Controls/Modes/%s via HUD\nat %.2f tilt 0.25 -0.95 0\n"
+                      "at %.2f touch 0 began 180 406\nat %.2f touch 0 stationary 180 406\nat %.2f dump steered.json\n"
+                      "at %.2f touch 0 ended 180 406\nat %.2f quit\n",
+                      c.prelude, c.at, c.mode, c.at + 0.2, c.at + 0.5, c.at + 0.52, c.at + 1.3, c.at + 1.4, c.at + 1.5);
+        fs::path in = write("modes_" + std::to_string(c.scene) + c.mode + ".input", script);
+        Outcome r = run({"--scene", std::to_string(c.scene), "--platform", "android", "--ads", "none", "--input", in.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.countStartingWith("[error]"), 0) << r.out;
+        json steered = r.dump("steered.json");
+        bool tilt = fieldOf(steered, c.car, "SteeringWheel", "accelerometerSteering").get<bool>();
+        bool wheel = fieldOf(steered, c.car, "SteeringWheel", "steeringWheel").get<bool>();
+        EXPECT_STREQ(swim::driving_modes::styleName(tilt, wheel), c.style);
+        EXPECT_FALSE(shown(steered, std::string("Controls/Modes/") + c.mode)) << "the mode buttons hide once one is chosen";
+        bool arrows = std::string(c.style) == "buttons";
+        EXPECT_EQ(shown(steered, rig + "/HUD/RightPad"), arrows);
+        // The finger on ">" holds the wheel at full lock; the tilt of a quarter g turns it halfway.
+        double total = fieldOf(steered, c.car, "SteeringWheel", "total").get<double>();
+        EXPECT_NEAR(total, arrows ? 270.0 : 135.0, 1e-3);
+        EXPECT_GT(fieldOf(steered, c.car, "CarController", "steer").get<double>(), 0.0);
+    }
+}
+
 // The finish opens only once the car has passed the gate on the far side: backing from the grid
-// over the line wins nothing, and a lap opens the finish on the way round.
+// over the line wins nothing, and a lap opens the finish on the way round. (Reverse is chosen
+// just after GO: the car held on the grid takes no gear before it.)
 TEST_F(Scenario, DrivingCarRaceFinishCountsOnlyAfterALap) {
     fs::path back = write("race_back.input",
-                          "at 10 key g\nat 10.2 key-down up\nat 16 key-up up\nat 16 dump back.json\nat 22 quit\n");
+                          "at 10.2 key g\nat 10.3 key-down up\nat 16 key-up up\nat 16 dump back.json\nat 22 quit\n");
     Outcome r = run({"--scene", "19", "--ads", "none", "--input", back.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     json behind = r.dump("back.json");
@@ -203,6 +307,30 @@ TEST_F(Scenario, DrivingOnAPhoneAFingerOnTheGasDrivesBothLevels) {
 }
 
 #ifdef SWIM_WINDOW
+// Between the bus hitting a pedestrian and the "Level failed" dialog the town stays on the screen,
+// still, seen from where the bus camera was: the road and the bus, not a black view.
+TEST_F(Scenario, DrivingBusCrashStaysInViewUntilTheDialog) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
+    fs::path shot = dir_ / "crash.png";
+    Outcome r = runBare({"--headless", "--scene", "18", "--ads", "none", "--frames", "2190", "--input",
+                         script(18, "lose_pedestrian"), "--screenshot", shot.string(), "--dump", "crash.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json at = r.dump("crash.json");
+    ASSERT_TRUE(shown(at, "CrashView")) << "the pedestrian was hit";
+    ASSERT_FALSE(shown(at, "UI/Failed")) << "the dialog is not open yet";
+    Picture pic;
+    ASSERT_TRUE(pic.load(shot.string()));
+    int w = pic.width, h = pic.height;
+    int road = pic.count(150, h / 2, w - 150, h - 60,
+                         [](int r, int g, int b) { return r < 80 && g < 80 && b < 90 && std::abs(r - b) < 20 && r > 35; });
+    EXPECT_GT(road, 8000) << "asphalt";
+    int bus = pic.count(250, 100, 550, 320, [](int r, int g, int b) { return r > 150 && g > 100 && b < 60 && r > g + 20; });
+    EXPECT_GT(bus, 3000) << "the bus";
+    int black = pic.count(0, 0, w - 1, h - 1, [](int r, int g, int b) { return r < 12 && g < 12 && b < 12; });
+    EXPECT_LT(black, w * h / 10) << "no black view";
+}
+
 TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());

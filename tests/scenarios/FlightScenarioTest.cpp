@@ -1,11 +1,13 @@
 // The helicopter level (scene 20) played by the real program, headless, from its shipped input
 // scripts: the car driven to the heliport, the swap to the helicopter and back and again, the
-// flight over the river and the landing on the tower's pad; lost by crashing the car and by
-// hanging too high over the pad until the time runs out. The checks read the run's log and state
+// flight over the river and the landing on the tower's pad; lost by crashing the car, by
+// hanging too high over the pad until the time runs out, and by a fast fly-by low over the pad
+// (no landing) and then the time. The checks read the run's log and state
 // dumps; the same scripts played with their timing wandering. In window builds also a picture of
 // the level in flight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -121,7 +123,10 @@ TEST_F(Scenario, FlightLevelIsWonByLandingTheHelicopterOnTheTowersPad) {
     EXPECT_FALSE(shown(end, "FlightControls/joy2"));
     EXPECT_NEAR(coord(end, "Heli", 0), 24.0, 2.5) << "over the pad";
     EXPECT_NEAR(coord(end, "Heli", 2), 165.0, 2.5);
-    EXPECT_LT(coord(end, "Heli", 1), 12.3 + 5.0) << "its own down axis reaches the pad's top within 5";
+    // Touched down: within 1.25 of the pad's top (its skids a quarter unit over it at most), slow.
+    EXPECT_LT(coord(end, "Heli", 1), 12.3 + 1.25 + 1e-3) << "on the pad, not over it";
+    EXPECT_LE(fieldOf(end, "Heli", "HelicopterLanding", "groundSpeed").get<double>(), 1.5);
+    EXPECT_LE(std::abs(fieldOf(end, "Heli", "HelicopterLanding", "climbSpeed").get<double>()), 1.5);
     EXPECT_EQ(stored(end, "LevelOpen"), 19);
     EXPECT_EQ(livesShown(end), 3);
     // The rotor started once each time the helicopter came out, and was then left running.
@@ -136,6 +141,7 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
     } losses[] = {
         {"lose_lives", "UI/Failed", 0},
         {"lose_time", "UI/TimesUp", 3},
+        {"lose_flyby", "UI/TimesUp", 3},
     };
     for (const auto& l : losses) {
         SCOPED_TRACE(l.kind);
@@ -151,13 +157,24 @@ TEST_F(Scenario, FlightLevelIsLostByCrashingTheCarOrOnTime) {
             EXPECT_EQ(r.count("Bhai g dobara start karo"), 1) << "one failure, one dialog";
             EXPECT_EQ(fieldOf(end, "CarRig/Car", "RigidBody", "isKinematic"), true) << "the car is frozen";
             EXPECT_FALSE(shown(end, "CarCamera"));
-        } else {
+        } else if (std::string(l.kind) == "lose_time") {
             // Hung over the pad the whole time, too high for the landing ray.
             json hovering = r.dump("hovering.json");
             EXPECT_NEAR(coord(hovering, "Heli", 0), 24.0, 1.5);
             EXPECT_NEAR(coord(hovering, "Heli", 2), 165.0, 1.5);
             EXPECT_GT(coord(end, "Heli", 1) - 12.3, 5.0);
             EXPECT_EQ(rotorPlays(end), 1);
+        } else {
+            // Over the pad at full speed, nose down and about 3 above it (well within the landing
+            // ray's 5 units): flying over it is no landing.
+            json over = r.dump("over_pad.json");
+            EXPECT_NEAR(coord(over, "Heli", 0), 24.0, 4.0);
+            EXPECT_NEAR(coord(over, "Heli", 2), 165.0, 4.0);
+            EXPECT_LT(coord(over, "Heli", 1) - 12.3, 4.0);
+            EXPECT_GT(fieldOf(over, "Heli", "HelicopterLanding", "groundSpeed").get<double>(), 8.0);
+            EXPECT_GT(fieldOf(over, "Heli", "FlightBody", "pitch").get<double>(), 10.0);
+            EXPECT_FALSE(shown(over, "UI/Success"));
+            EXPECT_GT(coord(end, "Heli", 2), 175.0) << "flown on past the tower";
         }
     }
 }
@@ -255,7 +272,7 @@ TEST_F(Scenario, FlightPictureShowsTheHelicopterThePadAndBothSticks) {
 // scripts lose every time.
 TEST_F(Scenario, FlightLevelScriptsHoldUpUnderAWanderingHand) {
     constexpr unsigned kDraws = 10;
-    for (const char* kind : {"win", "lose_lives", "lose_time"}) {
+    for (const char* kind : {"win", "lose_lives", "lose_time", "lose_flyby"}) {
         SCOPED_TRACE(kind);
         const bool winning = std::string(kind) == "win";
         int wins = 0;

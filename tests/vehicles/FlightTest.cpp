@@ -1,7 +1,8 @@
 // The helicopter: the flight controls' sticks and flying body (hover, climb, descent that slows
 // near the ground, turns, forward and sideways flight with the tilt that follows it, walls, the
-// sticks' own keys), and its landing script HelicopterLanding (the 5-unit ray along the craft's own
-// down axis, the pad's tag, once only, the rotor sound kept running).
+// sticks' own keys), and its landing script HelicopterLanding (a touch-down: the ray along the
+// craft's own down axis meets the pad close under it while the craft is slow and level; the pad's
+// tag, once only, the rotor sound kept running).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -338,7 +339,10 @@ std::string landingScene(const LandingRow& r) {
                       vec(r.offset) + "}]}" + r.extra);
 }
 
-TEST(VehiclesFront, TheLandingCountsOnlyWithinFiveUnitsAlongTheCraftsOwnDownAxisOntoThePad) {
+// A craft standing still: it has landed when its own down axis meets the pad within 1.25 (the
+// skids a quarter of a unit above it, for a craft 1 unit above its skids) and it is level within
+// 10 degrees.
+TEST(VehiclesFront, AStillCraftHasLandedOnlyLowAndLevelOverThePadAlongItsOwnDownAxis) {
     const std::string roof =
         R"(, {"name": "Roof", "tag": "ground", "position": [0, 2, 0], "components": [{"type": "BoxCollider", "size": [4, 0.2, 4]}]})";
     const std::string ground =
@@ -346,19 +350,20 @@ TEST(VehiclesFront, TheLandingCountsOnlyWithinFiveUnitsAlongTheCraftsOwnDownAxis
     const std::string otherPad =
         R"(, {"name": "Deck", "tag": "destination", "position": [8, 0, 0], "components": [{"type": "BoxCollider", "size": [3, 0.2, 3]}]})";
     const LandingRow rows[] = {
-        {"level, 4 above the pad", {0, 4.1f, 0}, {}, {}, "", true},
-        {"level, just under 5 above", {0, 5.05f, 0}, {}, {}, "", true},
-        {"level, just over 5 above: too high", {0, 5.2f, 0}, {}, {}, "", false},
-        {"a little nose down, 3 above", {0, 3.1f, 0}, {10, 0, 0}, {}, "", true},
-        {"steeply nose down: its down axis passes the pad", {0, 3.1f, 0}, {35, 0, 0}, {}, "", false},
-        {"rolled far over: its down axis passes the pad", {0, 3.1f, 0}, {0, 0, 40}, {}, "", false},
-        {"turned about the vertical still lands", {0, 3.1f, 0}, {0, 135, 0}, {}, "", true},
-        {"upside down: its down axis points up", {0, 3.1f, 0}, {180, 0, 0}, {}, "", false},
-        {"something between it and the pad", {0, 4.1f, 0}, {}, {}, roof, false},
+        {"on its skids on the pad", {0, 1.1f, 0}, {}, {}, "", true},
+        {"a fifth of a unit above it: touching down", {0, 1.3f, 0}, {}, {}, "", true},
+        {"half a unit above it: still hovering", {0, 1.6f, 0}, {}, {}, "", false},
+        {"4 above it: hovering, not landed", {0, 4.1f, 0}, {}, {}, "", false},
+        {"a little nose down on it", {0, 1.1f, 0}, {5, 0, 0}, {}, "", true},
+        {"nose down 15 degrees: not level", {0, 1.1f, 0}, {15, 0, 0}, {}, "", false},
+        {"rolled 15 degrees: not level", {0, 1.1f, 0}, {0, 0, 15}, {}, "", false},
+        {"upside down: its down axis points up", {0, 1.1f, 0}, {180, 0, 0}, {}, "", false},
+        {"turned about the vertical still lands", {0, 1.1f, 0}, {0, 135, 0}, {}, "", true},
+        {"something between it and the pad", {0, 3.1f, 0}, {}, {}, roof, false},
         {"standing on other ground", {8, 1.1f, 0}, {}, {}, ground, false},
         {"on another pad with another tag", {8, 1.1f, 0}, {}, {}, otherPad, false},
-        {"the offset lowers the ray's start", {0, 7.1f, 0}, {}, {0, -3, 0}, "", true},
-        {"the offset moves the start off the pad", {0, 3.1f, 0}, {}, {3, 0, 0}, "", false},
+        {"the offset lowers the ray's start", {0, 4.1f, 0}, {}, {0, -3, 0}, "", true},
+        {"the offset moves the start off the pad", {0, 1.1f, 0}, {}, {3, 0, 0}, "", false},
     };
     for (const LandingRow& r : rows) {
         SCOPED_TRACE(r.what);
@@ -372,6 +377,50 @@ TEST(VehiclesFront, TheLandingCountsOnlyWithinFiveUnitsAlongTheCraftsOwnDownAxis
         EXPECT_EQ(game.find("Sticks/joy2")->activeSelf(), !r.lands);
         EXPECT_EQ(swim::game_time::scale(), r.lands ? 0.0f : 1.0f);
         EXPECT_FALSE(game.logContains("[error]")) << game.logText();
+    }
+}
+
+// A craft on the move: passing over the pad, however low, is no landing; only a slow touch-down
+// is (at most 1.5 units a second over the ground and 1.5 up or down). The craft is moved by the
+// test at a steady speed along +z, frame by frame, across or onto the 3 x 3 pad (top at 0.1).
+TEST(VehiclesFront, AFlyByIsNoLandingASlowTouchDownIs) {
+    struct Row {
+        const char* what;
+        Vec3 from;      // where it starts
+        Vec3 velocity;  // units a second
+        Vec3 euler;
+        int frames;
+        bool lands;
+    };
+    const Row rows[] = {
+        {"over it at full speed, 3.3 up, nose down", {0, 3.4f, -4}, {0, 0, 9}, {18, 0, 0}, 54, false},
+        {"skimming it at full speed on its skids' height", {0, 1.1f, -4}, {0, 0, 9}, {}, 54, false},
+        {"sliding across it at 3 a second", {0, 1.1f, -1.2f}, {0, 0, 3}, {}, 48, false},
+        {"sinking through at 3 a second", {0, 1.5f, 0}, {0, -3, 0}, {}, 5, false},
+        {"climbing off it at 3 a second", {0, 1.1f, 0}, {0, 3, 0}, {}, 20, false},
+        {"drifting onto it at 1 a second", {0, 1.1f, -2.0f}, {0, 0, 1}, {}, 60, true},
+        {"sinking onto it at 1 a second", {0, 2.1f, 0}, {0, -1, 0}, {}, 55, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LandingRow at{r.what, r.from, r.euler, {}, "", false};
+        TestGame game({{0, landingScene(at)}});
+        ASSERT_TRUE(game.load(0)) << game.logText();
+        swim::Transform& craft = game.find("Heli")->transform();
+        bool landed = false;
+        for (int f = 0; f < r.frames && !landed; ++f) {
+            craft.setPosition(craft.position() + r.velocity * (1.0f / 60.0f));
+            game.frames(1);
+            landed = game.find("UI/Success")->activeSelf();
+        }
+        EXPECT_EQ(landed, r.lands);
+        auto* front = game.find("Heli")->get<HelicopterLanding>();
+        EXPECT_EQ(front->a, !r.lands);
+        if (!r.lands) {
+            Vec3 v = r.velocity;
+            EXPECT_NEAR(front->groundSpeed, std::hypot(v.x, v.z), 1e-2f) << "measured from its motion";
+            EXPECT_NEAR(front->climbSpeed, v.y, 1e-2f);
+        }
     }
 }
 

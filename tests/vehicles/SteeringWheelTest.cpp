@@ -9,6 +9,7 @@
 
 #include "engine/core/GuiPass.hpp"
 #include "platform/Describe.hpp"
+#include "platform/DrivingModes.hpp"
 #include "support/CarScene.hpp"
 
 namespace {
@@ -220,6 +221,137 @@ TEST(VehiclesSteeringWheel, DrawnInTheLowerLeftTurnedAboutItsCentreUnlessTheLeve
         g.frames(1);
         EXPECT_NE(steeringDrawn(), nullptr);
     }
+}
+
+// The level's mode buttons choose how the car is steered, as they do for the bus: each request is
+// taken once, in the GUI pass; PEDALS shows the arrow pads and hides the wheel, TILT hides both,
+// WHEEL brings the wheel back.
+TEST(VehiclesSteeringWheel, ModeRequestsChooseTheWheelTheArrowPadsOrTheTilt) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> requests;  // one a frame
+        const char* style;
+        bool padsShown, wheelDrawn;
+    };
+    const Row rows[] = {
+        {"no request: the wheel", {}, "wheel", false, true},
+        {"PEDALS", {"TimeController.controllbutton"}, "buttons", true, false},
+        {"TILT", {"TimeController.controlltilt"}, "tilt", false, false},
+        {"TILT, then WHEEL", {"TimeController.controlltilt", "TimeController.controllsteer"}, "wheel", false, true},
+        {"PEDALS, then TILT", {"TimeController.controllbutton", "TimeController.controlltilt"}, "tilt", false, false},
+        {"TILT, then PEDALS", {"TimeController.controlltilt", "TimeController.controllbutton"}, "buttons", true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CarGame g(Platform::Android);
+        ASSERT_NE(g.wheel, nullptr);
+        for (const char* request : r.requests) {
+            ASSERT_TRUE(swim::setClassStatic(request, true));
+            g.frames(1);
+            EXPECT_FALSE(swim::driving_modes::ClassFlag(request).get()) << request << " taken once";
+        }
+        g.frames(1);
+        EXPECT_STREQ(swim::driving_modes::styleName(g.wheel->accelerometerSteering, g.wheel->steeringWheel), r.style);
+        EXPECT_EQ(g.obj("HUD/LeftPad").activeSelf(), r.padsShown);
+        EXPECT_EQ(g.obj("HUD/RightPad").activeSelf(), r.padsShown);
+        bool drawn = false;
+        for (const auto& c : swim::engine::guiCommands()) drawn = drawn || c.texture == "steering";
+        EXPECT_EQ(drawn, r.wheelDrawn);
+        EXPECT_FALSE(g.game->logContains("[error]")) << g.game->logText();
+    }
+}
+
+// A car whose HUD has no arrow pads (the dumper's) stays on its wheel when PEDALS is pressed,
+// rather than be left with nothing to steer by.
+TEST(VehiclesSteeringWheel, ACarWithoutArrowPadsKeepsItsWheelOnPedals) {
+    CarGame g(Platform::Android);
+    ASSERT_NE(g.wheel, nullptr);
+    g.wheel->rightPad = {};
+    ASSERT_TRUE(swim::setClassStatic("TimeController.controllbutton", true));
+    g.frames(2);
+    EXPECT_TRUE(g.wheel->steeringWheel);
+    EXPECT_FALSE(g.wheel->accelerometerSteering);
+}
+
+// PEDALS: a finger held on an arrow pad turns the wheel by a key's step a frame up to the lock,
+// and the car steers by it; let go, the wheel returns to the centre. The pads sit low on the left,
+// where the wheel was, mirroring GAS and BRAKE.
+TEST(VehiclesSteeringWheel, HeldArrowPadsTurnTheWheelAndLettingGoReturnsIt) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> pads;
+        float sign;
+    };
+    const Row rows[] = {{"the right pad", {"RightPad"}, 1}, {"the left pad", {"LeftPad"}, -1},
+                        {"both at once", {"LeftPad", "RightPad"}, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CarGame g(Platform::Android);
+        ASSERT_NE(g.wheel, nullptr);
+        ASSERT_TRUE(swim::setClassStatic("TimeController.controllbutton", true));
+        g.frames(2);
+        EXPECT_NEAR(g.padAt("LeftPad").x, 70.0f, 1.0f);
+        EXPECT_NEAR(g.padAt("RightPad").x, 180.0f, 1.0f);
+        for (size_t i = 0; i < r.pads.size(); ++i) g.touch(static_cast<int>(i), TouchPhase::Began, g.padAt(r.pads[i]));
+        for (int k = 1; k <= 40; ++k) {
+            g.frames(1);
+            EXPECT_FLOAT_EQ(g.wheel->total, r.sign * std::min(8.0f * static_cast<float>(k), 270.0f)) << "frame " << k;
+        }
+        EXPECT_FLOAT_EQ(g.car->steer, r.sign * 15.0f) << "full lock steers the stored 15 degrees";
+        g.frames(1);
+        EXPECT_FLOAT_EQ(g.wheelCollider(0).steering, r.sign * 15.0f);
+        for (size_t i = 0; i < r.pads.size(); ++i) g.touch(static_cast<int>(i), TouchPhase::Ended, g.padAt(r.pads[i]));
+        g.frames(21);  // 270 back at 14 a frame
+        EXPECT_FLOAT_EQ(g.wheel->total, 0.0f);
+        EXPECT_FLOAT_EQ(g.car->steer, 0.0f);
+    }
+}
+
+// TILT: the phone's sideways tilt sets the wheel outright, full lock at half a g; on a desktop
+// the keys still turn it.
+TEST(VehiclesSteeringWheel, TiltSetsTheWheelAndTheKeysStillTurnItOnADesktop) {
+    struct Row {
+        float sideways;  // accelerometer x in g
+        float total;
+    };
+    for (const Row& r : {Row{0.25f, 135}, Row{-0.1f, -54}, Row{0.9f, 270}, Row{-2.0f, -270}, Row{0, 0}}) {
+        SCOPED_TRACE(r.sideways);
+        CarGame g(Platform::Android);
+        ASSERT_NE(g.wheel, nullptr);
+        ASSERT_TRUE(swim::setClassStatic("TimeController.controlltilt", true));
+        g.frames(1);
+        g.game->rt().input().raw.acceleration = {r.sideways, -0.9f, 0};
+        g.frames(1);
+        EXPECT_NEAR(g.wheel->total, r.total, 1e-3f);
+        EXPECT_NEAR(g.car->steer, r.total / 18.0f, 1e-4f);
+    }
+    CarGame g(Platform::Desktop);
+    ASSERT_TRUE(swim::setClassStatic("TimeController.controlltilt", true));
+    g.frames(1);
+    g.game->holdKey(Key::Right, true);
+    g.frames(5);
+    EXPECT_FLOAT_EQ(g.wheel->total, 40.0f);
+    g.game->holdKey(Key::Right, false);
+    g.frames(1);
+    EXPECT_FLOAT_EQ(g.wheel->total, 0.0f) << "back to the (level) tilt";
+}
+
+// While the car's pads are off the screen (the driver is out of the car, as the shopper walking to
+// it in the supermarket level), the wheel is not drawn and neither keys nor fingers turn it.
+TEST(VehiclesSteeringWheel, NotDrawnNorTurnedWhileTheCarsPadsAreHidden) {
+    CarGame g(Platform::Desktop);
+    ASSERT_NE(g.wheel, nullptr);
+    g.obj("HUD").setActive(false);
+    g.game->holdKey(Key::Left, true);
+    g.frames(10);
+    EXPECT_FLOAT_EQ(g.wheel->total, 0.0f);
+    for (const auto& c : swim::engine::guiCommands()) EXPECT_NE(c.texture, "steering");
+    g.obj("HUD").setActive(true);
+    g.frames(1);
+    EXPECT_FLOAT_EQ(g.wheel->total, -8.0f) << "in the car again, the held key turns it";
+    bool drawn = false;
+    for (const auto& c : swim::engine::guiCommands()) drawn = drawn || c.texture == "steering";
+    EXPECT_TRUE(drawn);
 }
 
 }  // namespace

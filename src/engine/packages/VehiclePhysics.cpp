@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 #include "platform/Device.hpp"
+#include "platform/DrivingModes.hpp"
 #include "platform/Input.hpp"
 #include "platform/LoadChecks.hpp"
 #include "platform/Log.hpp"
@@ -17,47 +17,7 @@ namespace swim::vehicle_physics {
 
 namespace {
 
-// A class-wide boolean of the game's level timer, by its "Class.field" name.
-class GameFlag {
-public:
-    explicit GameFlag(std::string_view fullName) : name_(fullName) {}
-    bool get() {
-        if (!looked_) {
-            looked_ = true;
-            if (const ClassInfo* c = findClass(name_.substr(0, name_.find('.'))))
-                for (const auto& s : c->statics)
-                    if (s.name == name_) info_ = &s;
-        }
-        if (!info_) return false;
-        StaticValue v = info_->read();
-        const bool* b = std::get_if<bool>(&v);
-        return b && *b;
-    }
-    void clear() { setClassStatic(name_, false); }
-
-private:
-    std::string_view name_;
-    const StaticInfo* info_ = nullptr;
-    bool looked_ = false;
-};
-
-GameFlag& tiltRequest() {
-    static GameFlag f("TimeController.controlltilt");
-    return f;
-}
-GameFlag& buttonRequest() {
-    static GameFlag f("TimeController.controllbutton");
-    return f;
-}
-GameFlag& wheelRequest() {
-    static GameFlag f("TimeController.controllsteer");
-    return f;
-}
-bool levelHeld() {
-    static GameFlag timeOver("TimeController.isTimeOver");
-    static GameFlag paused("TimeController.isGamePaused");
-    return timeOver.get() || paused.get();
-}
+using driving_modes::levelHeld;
 
 // Top-left rectangle against a bottom-left pointer position.
 bool inside(const gui::Rect& r, Vec2 p) {
@@ -111,11 +71,7 @@ void PackageCar::checkLoaded(LoadCheck& check) const {
     check.positive("wheelRange", wheelRange);
 }
 
-std::string PackageCar::inputStyle() const {
-    if (accelerometerSteering) return "tilt";
-    if (steeringWheel) return "wheel";
-    return "buttons";
-}
+std::string PackageCar::inputStyle() const { return driving_modes::styleName(accelerometerSteering, steeringWheel); }
 
 PackageCar::Layout PackageCar::layout() const {
     float w = static_cast<float>(device::screenWidth()), h = static_cast<float>(device::screenHeight());
@@ -141,25 +97,7 @@ void PackageCar::start() {
 
 void PackageCar::takeControlRequests() {
     if (!(mobileController && onScreenDemo)) return;
-    if (tiltRequest().get()) {
-        if (!accelerometerSteering) {
-            accelerometerSteering = true;
-            steeringWheel = false;
-        }
-        tiltRequest().clear();
-    }
-    if (buttonRequest().get()) {
-        accelerometerSteering = false;
-        steeringWheel = false;
-        buttonRequest().clear();
-    }
-    if (wheelRequest().get()) {
-        if (!steeringWheel) {
-            steeringWheel = true;
-            accelerometerSteering = false;
-        }
-        wheelRequest().clear();
-    }
+    driving_modes::takeRequests(accelerometerSteering, steeringWheel);
 }
 
 void PackageCar::readInput() {
@@ -195,7 +133,7 @@ void PackageCar::readInput() {
             }
         }
         if (!wheelHeld) wheelTouch_ = -1;
-        if (accelerometerSteering) steer = std::clamp(input::acceleration().x / tiltRange, -1.0f, 1.0f);
+        if (accelerometerSteering) steer = driving_modes::tiltShare(input::acceleration().x, tiltRange);
     }
     auto plat = device::platform();
     if (plat == device::Platform::Desktop || plat == device::Platform::Editor) {
