@@ -31,7 +31,11 @@ bool keyWentUp(Key k);
 // The back key of a phone, Escape on a keyboard.
 inline bool backKeyWentUp() { return keyWentUp(Key::Escape); }
 
-// "horizontal": -1..1 from the arrow keys, A/D or the input script.
+// "horizontal": -1..1 from the arrow keys, A/D, the input script or a game controller's left
+// stick or d-pad. "vertical": -1..1 from Up/W and Down/S or the stick. "gas" and "brake": 0..1,
+// 1 for a held Up/W or Down/S key, else the amount a controller's right or left trigger is
+// pulled. A controller's stick, d-pad and triggers hold the arrow keys too (past half way), and
+// its B button the back key, so levels that read keys play with a controller as they are.
 float axis(std::string_view name);
 Vec3 acceleration();
 
