@@ -60,6 +60,22 @@ TEST_F(PadPlay, APadWinsLevelOneAndItsANextGoesOnToLevelTwo) {
     EXPECT_EQ(sceneOf(r.final()), 4) << r.describe();
 }
 
+// The swimming joystick follows the stick by the amount: a light push swims slower.
+TEST_F(PadPlay, ALightPushOfTheStickSwimsSlowerThanAFullOne) {
+    auto swim = [&](const std::string& name, const std::string& push) {
+        std::string script = "at 0.5 pad-connect\nat 1 pad-button a\nat 4.9 pad-axis lefty " + push +
+                             "\nat 8 dump swum.json\nat 8.1 quit\n";
+        return run({"--scene", "3", "--ads", "none", "--input", write(name, script).string()});
+    };
+    Outcome light = swim("light.input", "-0.4"), full = swim("full.input", "-1");
+    ASSERT_EQ(light.status, 0) << light.describe();
+    ASSERT_EQ(full.status, 0) << full.describe();
+    const std::string me = "Lanes/Lane2/Swimmer";
+    double lightWay = along(light.dump("swum.json"), me, 2), fullWay = along(full.dump("swum.json"), me, 2);
+    EXPECT_GT(lightWay, 2.0) << "a light push swims";
+    EXPECT_GT(fullWay, lightWay * 1.5) << "a full one faster";
+}
+
 // Start pauses; on the pause dialog A (its default button, Resume) and Start both resume.
 TEST_F(PadPlay, StartPausesAndAOrStartResumes) {
     for (const char* resume : {"a", "start"}) {

@@ -97,6 +97,8 @@ float InputState::vertical() const {
     return v != 0 ? v : padY(pad_);
 }
 
+Vec2 InputState::padStick() const { return {padX(pad_), padY(pad_)}; }
+
 float InputState::gas() const {
     if (keyboardHeld_[keyAt(input::Key::Up)] || keyboardHeld_[keyAt(input::Key::W)]) return 1;
     if (padY(pad_) >= kPadKeyThreshold) return 1;

@@ -101,6 +101,7 @@ float axis(std::string_view name) {
     if (name == "brake") return in().brake();
     return 0;
 }
+Vec2 padStick() { return in().padStick(); }
 Vec3 acceleration() { return in().acceleration(); }
 }  // namespace input
 

@@ -1,0 +1,37 @@
+// Each level's help page tells a player with a game controller what its sticks, triggers and
+// buttons do; the screens without a level (menu, level selection, shop) do not promise them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/HelpOverlay.hpp"
+
+namespace {
+
+TEST(PadHelp, EveryLevelsPageListsTheControllerAndOtherPagesDoNot) {
+    struct Page {
+        const char* name;
+        bool level;
+        const char* moves;  // what the page's controller line says moves the player
+    };
+    const Page pages[] = {
+        {"swim", true, "stick or the d-pad swims"},  {"car", true, "triggers gas and brake"},
+        {"bus", true, "triggers gas (by how far)"},  {"dig", true, "X digs"},
+        {"heli", true, "right stick climbs"},        {"walk", true, "d-pad walks"},
+        {"pizza", true, "left stick walks and steers"}, {"menu", false, ""},
+        {"selection", false, ""},                    {"shop", false, ""},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.name);
+        std::string heading, lines;
+        ASSERT_TRUE(HelpOverlay::pageText(p.name, heading, lines));
+        EXPECT_EQ(lines.find("Controller:") != std::string::npos, p.level) << lines;
+        EXPECT_EQ(lines.find("A: START, Resume, Next, Again.  Start: pause.  B: back.") != std::string::npos, p.level)
+            << lines;
+        if (p.level) {
+            EXPECT_NE(lines.find(p.moves), std::string::npos) << lines;
+        }
+    }
+}
+
+}  // namespace
