@@ -37,9 +37,11 @@ inline bool backKeyWentUp() { return keyWentUp(Key::Escape); }
 // pulled. A controller's stick, d-pad and triggers hold the arrow keys too (past half way), and
 // its B button the back key, so levels that read keys play with a controller as they are.
 float axis(std::string_view name);
-// A game controller's left stick, or its d-pad pushed all the way: -1..1 each, y forward; zero
-// in the stick's dead zone and without a controller. On-screen joysticks follow it by the amount.
-Vec2 padStick();
+// A game controller's left stick, or its d-pad pushed all the way (or its right stick): -1..1
+// each, y forward; zero in the stick's dead zone and without a controller. On-screen joysticks
+// follow it by the amount.
+enum class PadStick { Left, Right };
+Vec2 padStick(PadStick stick = PadStick::Left);
 Vec3 acceleration();
 
 }  // namespace swim::input

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,71 @@ TEST_F(PadPlay, APadPulledOutMidDriveLetsGoOfTheGasAndTheLevelRunsOn) {
     EXPECT_LT(rolledWay, keptWay - 3.0) << "without the gas";
     EXPECT_TRUE(openDialogs(p1).empty()) << "no dialog: the level goes on";
     EXPECT_EQ(timeScale(p1), 1.0);
+}
+
+// A shipped keyboard replay played with a pad instead: START by A, Space by X, the movement keys
+// by the left stick (on foot) or the triggers and the left stick (at the wheel). The pad plays
+// as the person's keys did, so every one of these levels is won with it.
+std::string onThePad(const std::string& keyScript, bool onFoot) {
+    const std::map<std::string, std::string> key = {{"w", "up"}, {"s", "down"}, {"a", "left"}, {"d", "right"},
+                                                    {"up", "up"}, {"down", "down"}, {"left", "left"}, {"right", "right"}};
+    std::string out = "at 0 pad-connect\n";
+    for (const std::string& l : lines(keyScript)) {
+        std::istringstream in(l);
+        std::string at, when, word, name;
+        in >> at >> when >> word >> name;
+        const std::string t = at + " " + when + " ";
+        if (word == "tap-object" && name == "MD/LSB") {
+            out += t + "pad-button a\n";
+        } else if (word == "key" && name == "space") {
+            out += t + "pad-button x\n";
+        } else if ((word == "key-down" || word == "key-up") && key.count(name)) {
+            const std::string k = key.at(name), v = word == "key-down" ? "1" : "0", neg = word == "key-down" ? "-1" : "0";
+            if (k == "left" || k == "right")
+                out += t + "pad-axis leftx " + (k == "left" ? neg : v) + "\n";
+            else if (!onFoot)
+                out += t + "pad-axis " + (k == "up" ? "righttrigger " : "lefttrigger ") + v + "\n";
+            else
+                out += t + "pad-axis lefty " + (k == "up" ? neg : v) + "\n";  // SDL's y: forward is -1
+        } else {
+            out += l + "\n";
+        }
+    }
+    return out;
+}
+
+struct PadLevel {
+    int scene;
+    const char* replay;
+    bool onFoot;
+};
+
+class PadWins : public Scenario, public ::testing::WithParamInterface<PadLevel> {};
+
+TEST_P(PadWins, TheShippedWinPlayedWithAPadWins) {
+    const PadLevel& c = GetParam();
+    std::string script = onThePad(readFile(kLevels / (std::string(c.replay) + ".input")), c.onFoot);
+    for (const char* k : {"key-down up", "key-down down", "key-down left", "key-down right", "key-down w", "key space",
+                          "MD/LSB"})
+        ASSERT_EQ(script.find(k), std::string::npos) << "the pad plays it all:\n" << script;
+    Outcome r = run({"--scene", std::to_string(c.scene), "--ads", "none", "--input", write("pad.input", script).string()});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(openDialogs(r.final()), std::vector<std::string>{"UI/Success"}) << script << r.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PadWins,
+                         ::testing::Values(PadLevel{5, "level_03_win", true}, PadLevel{12, "level_10_win", true},
+                                           PadLevel{14, "level_12_win", false}, PadLevel{15, "level_13_win", false},
+                                           PadLevel{16, "level_14_win", true}, PadLevel{17, "level_15_win", true},
+                                           PadLevel{18, "bus_level_win", false}, PadLevel{19, "car_race_win", false},
+                                           PadLevel{21, "helicopter_walk_win", true}),
+                         [](const auto& info) { return std::string(info.param.replay); });
+
+// The helicopter flown with the pad's two sticks: the shipped pad replay lands on the tower.
+TEST_F(PadPlay, TheHelicopterIsFlownWithBothSticksOntoThePad) {
+    Outcome r = run({"--scene", "20", "--ads", "none", "--input", (kLevels / "helicopter_level_win_pad.input").string()});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(openDialogs(r.final()), std::vector<std::string>{"UI/Success"}) << r.describe();
 }
 
 // B is the back key: on a phone it leaves the level for the main menu.

@@ -97,7 +97,10 @@ float InputState::vertical() const {
     return v != 0 ? v : padY(pad_);
 }
 
-Vec2 InputState::padStick() const { return {padX(pad_), padY(pad_)}; }
+Vec2 InputState::padStick(input::PadStick stick) const {
+    if (stick == input::PadStick::Right) return {deadZoned(pad_.rightX), deadZoned(pad_.rightY)};
+    return {padX(pad_), padY(pad_)};
+}
 
 float InputState::gas() const {
     if (keyboardHeld_[keyAt(input::Key::Up)] || keyboardHeld_[keyAt(input::Key::W)]) return 1;

@@ -80,8 +80,9 @@ public:
     float brake() const;
     Vec3 acceleration() const { return raw.acceleration; }
     const RawPad& pad() const { return pad_; }
-    // The pad's left stick or d-pad, -1..1 each with y forward, dead zone applied.
-    Vec2 padStick() const;
+    // The pad's left stick or d-pad (or its right stick), -1..1 each with y forward, dead zone
+    // applied.
+    Vec2 padStick(input::PadStick stick = input::PadStick::Left) const;
     bool padHeld(PadButton b) const { return pad_.held[static_cast<size_t>(b)]; }
 
 private:

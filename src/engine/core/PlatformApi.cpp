@@ -101,7 +101,7 @@ float axis(std::string_view name) {
     if (name == "brake") return in().brake();
     return 0;
 }
-Vec2 padStick() { return in().padStick(); }
+Vec2 padStick(PadStick stick) { return in().padStick(stick); }
 Vec3 acceleration() { return in().acceleration(); }
 }  // namespace input
 
