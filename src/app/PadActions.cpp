@@ -19,6 +19,14 @@ constexpr const char* kStartButton = "MD/LSB";
 constexpr const char* kPauseButton = "controllers/pause";
 constexpr const char* kHudCamera = "HUD";
 
+// The main menu's Play and, on its "Leave Swimrace?" question, No: seen by the main camera.
+constexpr const char* kPlayButton = "play";
+constexpr const char* kStayButton = "dialogexit/no";
+constexpr const char* kMenuCamera = "Main Camera";
+
+// The level selection's buttons run LevelSelection.button0, button1, ...; locked ones are off.
+constexpr int kLevelButtons = 18;
+
 }  // namespace
 
 void ScreenTap::tap(engine::Runtime& rt, Vec2 screen) {
@@ -46,6 +54,21 @@ bool PadActions::tapButton(engine::Runtime& rt, const char* operation) {
     return true;
 }
 
+// The newest open level whose button is on screen.
+bool PadActions::tapNewestLevel(engine::Runtime& rt) {
+    const float w = static_cast<float>(rt.config().screenWidth), h = static_cast<float>(rt.config().screenHeight);
+    for (int i = kLevelButtons - 1; i >= 0; --i) {
+        UiButton* b = liveButtonBoundTo(rt, "LevelSelection", "button" + std::to_string(i));
+        if (!b) continue;
+        Vec2 at = b->screenRect().centre();
+        if (at.x < 0 || at.y < 0 || at.x > w || at.y > h) continue;
+        tap_.tap(rt, at);
+        lastPressed_ = b->object().path();
+        return true;
+    }
+    return false;
+}
+
 // An object that takes presses through its collider: pressed while it is shown and its collider
 // is on (the pause button's is off until the level starts).
 bool PadActions::tapObject(engine::Runtime& rt, const char* path, const char* via) {
@@ -67,7 +90,8 @@ bool PadActions::tapObject(engine::Runtime& rt, const char* path, const char* vi
 
 bool PadActions::pressConfirm(engine::Runtime& rt) {
     return tapButton(rt, kResume) || tapButton(rt, kNext) || tapButton(rt, kAgain) ||
-           tapObject(rt, kStartButton, kHudCamera);
+           tapObject(rt, kStartButton, kHudCamera) || tapObject(rt, kStayButton, kMenuCamera) ||
+           tapObject(rt, kPlayButton, kMenuCamera) || tapNewestLevel(rt);
 }
 
 bool PadActions::pressPause(engine::Runtime& rt) {

@@ -5,7 +5,8 @@
 //
 //   A ("confirm", the dialog's default button), the first of these that is on screen:
 //     Resume on the pause dialog, Next on the success dialog, Again on the failed, time's-up
-//     and game-over dialogs, START on a level's briefing panel.
+//     and game-over dialogs, START on a level's briefing panel; on the main menu Play (No on
+//     its "Leave Swimrace?" question), on the level selection the newest open level shown.
 //   Start: pauses the level (its pause button), and on the pause dialog resumes it.
 //
 // Both runners call it before each frame, after the window's events and the input script.
@@ -48,6 +49,7 @@ private:
     bool pressPause(engine::Runtime& rt);
     bool tapObject(engine::Runtime& rt, const char* path, const char* via);
     bool tapButton(engine::Runtime& rt, const char* operation);
+    bool tapNewestLevel(engine::Runtime& rt);
 
     ScreenTap tap_{kTouchId};
     std::array<bool, static_cast<size_t>(engine::PadButton::Count)> was_{};

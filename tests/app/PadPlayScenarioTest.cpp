@@ -241,6 +241,34 @@ TEST_F(PadPlay, TheHelicopterIsFlownWithBothSticksOntoThePad) {
     EXPECT_EQ(openDialogs(r.final()), std::vector<std::string>{"UI/Success"}) << r.describe();
 }
 
+// From the main menu into a level with A alone: Play, the newest open level, START.
+TEST_F(PadPlay, APressesPlayTheNewestOpenLevelAndStart) {
+    const std::string script = "at 0.5 pad-connect\nat 1 pad-button a\nat 2 pad-button a\nat 3 pad-button a\nat 4 quit\n";
+    for (int open : {1, 5}) {
+        SCOPED_TRACE(open);
+        seedStore({{"LevelOpen", open}});
+        Outcome r = run({"--scene", "0", "--ads", "none", "--input", write("menu.input", script).string()});
+        ASSERT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(r.countStartingWith("[scene] loaded 2 "), 1) << r.describe();
+        json d = r.final();
+        EXPECT_EQ(sceneOf(d), open + 2) << r.describe();
+        EXPECT_FALSE(shown(d, "MD")) << "START was pressed: the briefing is gone";
+    }
+}
+
+// On the main menu's "Leave Swimrace?" question A is No: the game stays.
+TEST_F(PadPlay, OnTheLeaveQuestionAStays) {
+    const std::string script = "at 0.5 pad-connect\nat 1 pad-button b\nat 2 pad-button a\nat 3 dump asked.json\nat 3.1 quit\n";
+    Outcome r = run({"--scene", "0", "--ads", "none", "--platform", "android", "--input",
+                     write("stay.input", script).string()});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    json d = r.dump("asked.json");
+    EXPECT_EQ(sceneOf(d), 0);
+    EXPECT_FALSE(shown(d, "dialogexit")) << "the question is closed";
+    EXPECT_TRUE(shown(d, "play"));
+    EXPECT_TRUE(r.logged("quit")) << "the menu's No says so in the log";
+}
+
 // B is the back key: on a phone it leaves the level for the main menu.
 TEST_F(PadPlay, BIsTheBackKey) {
     std::string script = "at 0.5 pad-connect\nat 1 pad-button a\nat 2 pad-button b\nat 3 quit\n";
