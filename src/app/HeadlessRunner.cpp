@@ -99,11 +99,39 @@ bool InputPlayer::fail(const InputCommand& c, const std::string& message) {
 }
 
 bool InputPlayer::tapAt(Vec2 screen) {
-    auto& raw = rt_.input().raw;
-    raw.pointer = screen;
-    raw.buttonsHeld[0] = true;
-    raw.touchEvents.push_back({0, screen, input::TouchPhase::Began});
-    releasePointerAt_ = rt_.frameCount() + 2;
+    tap_.tap(rt_, screen);
+    return true;
+}
+
+// The script's game controller: one pad, plugged in and out by the script.
+bool InputPlayer::runPad(const InputCommand& c) {
+    engine::RawPad& pad = rt_.input().raw.pad;
+    if (c.kind == InputKind::PadConnect) {
+        if (pad.connected > 0) return fail(c, "a pad is plugged in already");
+        pad = {};
+        pad.connected = 1;
+        return true;
+    }
+    if (pad.connected <= 0) return fail(c, "no pad is plugged in (pad-connect first)");
+    if (c.kind == InputKind::PadDisconnect) {
+        pad = {};
+        padReleases_.clear();
+        return true;
+    }
+    if (c.kind == InputKind::PadAxis) {
+        if (c.name == "leftx") pad.leftX = c.x;
+        if (c.name == "lefty") pad.leftY = -c.x;  // SDL's y is down, the game's up
+        if (c.name == "rightx") pad.rightX = c.x;
+        if (c.name == "righty") pad.rightY = -c.x;
+        if (c.name == "righttrigger") pad.gas = c.x;
+        if (c.name == "lefttrigger") pad.brake = c.x;
+        return true;
+    }
+    size_t b = 0;
+    while (b < kPadButtonNames.size() && kPadButtonNames[b] != c.name) ++b;
+    if (b >= pad.held.size()) return fail(c, "unknown pad button " + c.name);
+    pad.held[b] = c.kind != InputKind::PadButtonUp;
+    if (c.kind == InputKind::PadButton) padReleases_.push_back({rt_.frameCount() + 2, static_cast<int>(b)});
     return true;
 }
 
@@ -111,19 +139,19 @@ bool InputPlayer::beforeFrame(double dt) {
     long frame = rt_.frameCount() + 1;  // the frame about to run
     double time = rt_.unscaledNow() + dt;
     auto& raw = rt_.input().raw;
-    if (releasePointerAt_ >= 0 && frame >= releasePointerAt_) {
-        raw.buttonsHeld[0] = false;
-        raw.touchEvents.push_back({0, raw.pointer, input::TouchPhase::Ended});
-        releasePointerAt_ = -1;
-    }
-    for (auto it = keyReleases_.begin(); it != keyReleases_.end();) {
-        if (frame >= it->first) {
-            raw.keysHeld[static_cast<size_t>(it->second)] = false;
-            it = keyReleases_.erase(it);
-        } else {
-            ++it;
+    tap_.beforeFrame(rt_);
+    auto releaseDue = [frame](std::vector<std::pair<long, int>>& due, auto&& release) {
+        for (auto it = due.begin(); it != due.end();) {
+            if (frame >= it->first) {
+                release(static_cast<size_t>(it->second));
+                it = due.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    releaseDue(keyReleases_, [&](size_t k) { raw.keysHeld[k] = false; });
+    releaseDue(padReleases_, [&](size_t b) { raw.pad.held[b] = false; });
     const size_t before = due_.size();
     while (nextFrame_ < byFrame_.size() && commands_[byFrame_[nextFrame_]].atFrame <= frame)
         due_.push_back(byFrame_[nextFrame_++]);
@@ -187,17 +215,8 @@ bool InputPlayer::run(const InputCommand& c) {
         case InputKind::TapButton: {
             if (!scene) return fail(c, "no scene is loaded");
             size_t dot = c.target.find('.');
-            std::string type = c.target.substr(0, dot), op = c.target.substr(dot + 1);
-            for (Component* comp : scene->components()) {
-                auto* b = dynamic_cast<UiButton*>(comp);
-                if (!b || b->destroyed() || !b->liveAndEnabled() || !b->interactable) continue;
-                for (const auto& text : b->onClick) {
-                    engine::ui::Binding bind;
-                    std::string err;
-                    if (engine::ui::parseBinding(text, bind, err) && bind.type == type && bind.operation == op)
-                        return tapAt(b->screenRect().centre());
-                }
-            }
+            if (UiButton* b = liveButtonBoundTo(rt_, c.target.substr(0, dot), c.target.substr(dot + 1)))
+                return tapAt(b->screenRect().centre());
             return fail(c, "no visible button bound to " + c.target);
         }
         case InputKind::Key:
@@ -215,6 +234,12 @@ bool InputPlayer::run(const InputCommand& c) {
         case InputKind::JoystickRelease:
             if (driveJoystick(rt_, c.name, {c.x, c.y}, c.kind == InputKind::JoystickRelease)) return true;
             return fail(c, "no on-screen joystick named \"" + c.name + "\" in this scene");
+        case InputKind::PadConnect:
+        case InputKind::PadDisconnect:
+        case InputKind::PadButton:
+        case InputKind::PadButtonDown:
+        case InputKind::PadButtonUp:
+        case InputKind::PadAxis: return runPad(c);
         case InputKind::Dump:
             if (onDump) onDump(c.target);
             return true;
@@ -299,6 +324,7 @@ int runHeadless(const RunnerOptions& options) {
     if (picture) rt->setDrawer(picture->drawer());
 
     InputPlayer player(std::move(commands), *rt, options.input);
+    PadActions padActions;
     std::string dumpError;
     player.onDump = [&](const std::string& file) {
         if (!writeDump(*rt, file, dumpError)) rt->writeLog("[error] " + dumpError);
@@ -310,6 +336,7 @@ int runHeadless(const RunnerOptions& options) {
             break;
         }
         if (player.quitRequested() || rt->quitRequested()) break;
+        padActions.beforeFrame(*rt);
         rt->frame(options.dt);
         if (rt->quitRequested()) break;
     }

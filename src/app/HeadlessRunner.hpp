@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/InputScript.hpp"
+#include "app/PadActions.hpp"
 #include "app/RunnerOptions.hpp"
 #include "platform/Math.hpp"
 
@@ -51,6 +52,7 @@ private:
     bool run(const InputCommand& c);
     bool fail(const InputCommand& c, const std::string& message);
     bool tapAt(Vec2 screen);
+    bool runPad(const InputCommand& c);
     std::vector<InputCommand> commands_;
     // Commands by frame and by time, each in the order they fall due: a frame looks only at the
     // next of each, so a long script costs nothing per frame for the commands still ahead.
@@ -61,8 +63,9 @@ private:
     std::string scriptName_;
     std::string error_;
     bool quit_ = false;
-    long releasePointerAt_ = -1;                   // frame at which a tap lets go
+    ScreenTap tap_{0};                                // taps use touch 0
     std::vector<std::pair<long, int>> keyReleases_;  // (frame, key)
+    std::vector<std::pair<long, int>> padReleases_;  // (frame, pad button)
 };
 
 }  // namespace swim::app

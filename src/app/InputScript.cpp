@@ -71,6 +71,31 @@ std::string parseKeyName(std::string_view word, std::string_view s, std::string&
     return {};
 }
 
+std::string parsePadButton(std::string_view word, Args a, InputCommand& c) {
+    for (std::string_view n : kPadButtonNames)
+        if (a[0] == n) {
+            c.name = std::string(a[0]);
+            return {};
+        }
+    return std::string(word) + ": bad pad button " + shown(a[0]) +
+           ", expected a, b, x, start, dpup, dpdown, dpleft or dpright";
+}
+
+std::string parsePadAxis(std::string_view word, Args a, InputCommand& c) {
+    bool stick = a[0] == "leftx" || a[0] == "lefty" || a[0] == "rightx" || a[0] == "righty";
+    bool trigger = a[0] == "lefttrigger" || a[0] == "righttrigger";
+    if (!stick && !trigger)
+        return std::string(word) + ": bad pad axis " + shown(a[0]) +
+               ", expected leftx, lefty, rightx, righty, lefttrigger or righttrigger";
+    c.name = std::string(a[0]);
+    if (auto e = parseFloat(word, "VALUE", a[1], c.x); !e.empty()) return e;
+    float low = stick ? -1.0f : 0.0f;
+    if (c.x < low || c.x > 1.0f)
+        return std::string(word) + ": VALUE of " + c.name + " must be from " +
+               (stick ? "-1" : "0") + " to 1, got " + shown(a[1]);
+    return {};
+}
+
 constexpr std::array<TouchPhaseName, 5> kPhases{TouchPhaseName::Began, TouchPhaseName::Moved,
                                                 TouchPhaseName::Stationary, TouchPhaseName::Ended,
                                                 TouchPhaseName::Cancelled};
@@ -98,7 +123,7 @@ std::string fillKey(std::string_view w, Args a, InputCommand& c) {
     return parseKeyName(w, a[0], c.name);
 }
 
-const std::array<CommandDesc, 17> kCommands{{
+const std::array<CommandDesc, 23> kCommands{{
     {"tap", InputKind::Tap, "tap X Y", {"X", "Y"}, false, parsePosition},
     {"down", InputKind::Down, "down X Y", {"X", "Y"}, false, parsePosition},
     {"move", InputKind::Move, "move X Y", {"X", "Y"}, false, parsePosition},
@@ -158,6 +183,15 @@ const std::array<CommandDesc, 17> kCommands{{
          c.name = std::string(a[0]);
          return std::string();
      }},
+    {"pad-connect", InputKind::PadConnect, "pad-connect", {}, false, fillNothing},
+    {"pad-disconnect", InputKind::PadDisconnect, "pad-disconnect", {}, false, fillNothing},
+    {"pad-button", InputKind::PadButton, "pad-button NAME", {"NAME"}, false, parsePadButton},
+    {"pad-button-down", InputKind::PadButtonDown, "pad-button-down NAME", {"NAME"}, false,
+     parsePadButton},
+    {"pad-button-up", InputKind::PadButtonUp, "pad-button-up NAME", {"NAME"}, false,
+     parsePadButton},
+    {"pad-axis", InputKind::PadAxis, "pad-axis NAME VALUE", {"NAME", "VALUE"}, false,
+     parsePadAxis},
     {"dump", InputKind::Dump, "dump FILE", {"FILE"}, false,
      [](std::string_view, Args a, InputCommand& c) {
          c.target = std::string(a[0]);

@@ -6,12 +6,20 @@
 // `at SECONDS` (unscaled time since start) or `frame N`, then the command, e.g.
 //     at 1.5 tap 400 240
 //     frame 90 tap-button MainMenu.Play
-// Pixel positions have their origin at the top left of the screen.
+// Pixel positions have their origin at the top left of the screen. A game controller is played
+// with pad-connect, then pad-button a / pad-axis leftx 0.8 and the like, by SDL's names: buttons
+// a, b, x, start, dpup, dpdown, dpleft, dpright; axes leftx, lefty, rightx, righty (-1..1; y -1
+// is the stick pushed forward, as SDL reports it) and lefttrigger, righttrigger (0..1).
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace swim::app {
+
+// The pad buttons a script can press, in the order of the game's PadButton.
+inline constexpr std::array<std::string_view, 8> kPadButtonNames{
+    "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", "x"};
 
 enum class InputKind {
     Tap,              // tap X Y: pointer and touch 0 down this frame, up the next
@@ -29,6 +37,12 @@ enum class InputKind {
     Tilt,             // tilt X Y Z: the accelerometer reading
     Joystick,         // joystick NAME X Y: an on-screen stick held at (X, Y)
     JoystickRelease,  // joystick-release NAME
+    PadConnect,       // pad-connect: a game controller is plugged in
+    PadDisconnect,    // pad-disconnect: it is pulled out (everything it held is let go)
+    PadButton,        // pad-button NAME: pressed this frame, released the next
+    PadButtonDown,    // pad-button-down NAME
+    PadButtonUp,      // pad-button-up NAME
+    PadAxis,          // pad-axis NAME VALUE: a stick or trigger held at VALUE
     Dump,             // dump FILE: write a dump of the scene now
     Quit,             // quit: stop the runner
 };
@@ -46,7 +60,7 @@ struct InputCommand {
     TouchPhaseName phase{};
     std::string target;  // TYPE.FIELD, object path, TYPE.OPERATION or the dump file
     std::string via;     // the `via` part of tap-ref / tap-object, empty when absent
-    std::string name;    // key name, axis name ("horizontal") or joystick name
+    std::string name;    // key name, axis name ("horizontal"), joystick name, pad button or pad axis
 };
 
 struct InputScriptResult {

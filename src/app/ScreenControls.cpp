@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.hpp"
+#include "engine/core/UiSystem.hpp"
 #include "platform/Physics.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/packages/Joystick.hpp"
@@ -22,6 +23,21 @@ std::vector<ScreenControl> liveControls(engine::Runtime& rt) {
         }
     }
     return out;
+}
+
+UiButton* liveButtonBoundTo(engine::Runtime& rt, const std::string& type, const std::string& operation) {
+    engine::Scene* scene = rt.scene();
+    if (!scene) return nullptr;
+    for (Component* comp : scene->components()) {
+        auto* b = dynamic_cast<UiButton*>(comp);
+        if (!b || b->destroyed() || !b->liveAndEnabled() || !b->interactable) continue;
+        for (const auto& text : b->onClick) {
+            engine::ui::Binding bind;
+            std::string err;
+            if (engine::ui::parseBinding(text, bind, err) && bind.type == type && bind.operation == operation) return b;
+        }
+    }
+    return nullptr;
 }
 
 bool objectScreenPoint(SceneObject& o, const Camera& cam, Vec2& out, std::string& error) {

@@ -20,6 +20,10 @@ struct ScreenControl {
 
 std::vector<ScreenControl> liveControls(engine::Runtime& rt);
 
+// The live, enabled button that takes presses and whose click runs TYPE.OPERATION; null when
+// none is on screen now.
+UiButton* liveButtonBoundTo(engine::Runtime& rt, const std::string& type, const std::string& operation);
+
 // The screen point (bottom-left origin) where a player sees an object through a camera: the
 // centre of its collider, or its position. False when it is behind the camera.
 bool objectScreenPoint(SceneObject& o, const Camera& cam, Vec2& out, std::string& error);

@@ -122,6 +122,7 @@ private:
     engine::sdl::DeviceExtras* extras_ = nullptr;
     std::unique_ptr<engine::sdl::InputMapper> mapper_;
     std::unique_ptr<InputPlayer> player_;
+    PadActions padActions_;
     std::string dumpError_;
     int winW_ = 0, winH_ = 0, pixW_ = 0, pixH_ = 0;
     std::vector<uint8_t> picture_;
@@ -209,6 +210,9 @@ std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int&
     g->mapper_ = std::make_unique<engine::sdl::InputMapper>(options.platform != Platform::Editor);
     g->mapper_->setSizes(g->winW_, g->winH_, g->pixW_, g->pixH_);
     g->mapper_->setAccelerometer(g->extras_->accelerometer());
+    engine::sdl::DeviceExtras* extras = g->extras_;
+    g->mapper_->setPadHooks([extras](int index) { return extras->openPad(index); },
+                            [extras](SDL_JoystickID id) { extras->closePad(id); });
     g->player_ = std::make_unique<InputPlayer>(std::move(g->files_.commands), rt, options.input);
     WindowGame* self = g.get();
     g->player_->onDump = [self](const std::string& file) {
@@ -240,6 +244,7 @@ bool WindowGame::frame(double dt, bool draw) {
         return false;
     }
     if (player_->quitRequested() || rt.quitRequested()) return false;
+    padActions_.beforeFrame(rt);
     rt.setDrawer(draw ? renderer_.get() : nullptr);
     rt.frame(dt);
     if (draw && !options_.screenshot.empty()) picture_ = renderer_->readPixels(pictureW_, pictureH_);

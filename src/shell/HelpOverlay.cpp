@@ -27,7 +27,11 @@ struct HelpPage {
     const char* name;
     const char* heading;
     std::vector<const char*> lines;
+    // A level's game-controller line; the line on the controller's buttons follows it.
+    const char* pad = nullptr;
 };
+
+constexpr const char* kPadButtons = "A: START, Resume, Next, Again.  Start: pause.  B: back.";
 
 const std::vector<HelpPage>& helpPages() {
     static const std::vector<HelpPage> pages = {
@@ -38,6 +42,7 @@ const std::vector<HelpPage>& helpPages() {
              "More games opens the store page; Feedback writes us an e-mail.",
              "Escape is the back key: on a phone it asks to leave the game.",
              "H or ?: show or hide this help.",
+             "Controller: A presses Play (No when asked to leave); B is the back key.",
          }},
         {"selection",
          "Controls: level selection",
@@ -47,6 +52,7 @@ const std::vector<HelpPage>& helpPages() {
              "Drag the row of levels or its scrollbar, or use the < and > buttons.",
              "Back returns to the main menu.",
              "H or ?: show or hide this help.",
+             "Controller: A plays the newest open level shown.",
          }},
         {"swim",
          "Controls: swimming race",
@@ -58,7 +64,8 @@ const std::vector<HelpPage>& helpPages() {
              "A yellow-and-black rope or edge ends the race.",
              "Pause: the button top right.  Escape leaves the level on a phone.",
              "H or ?: show or hide this help; it does not pause the race.",
-         }},
+         },
+         "Controller: the left stick or the d-pad swims."},
         {"car",
          "Controls: car race",
          {
@@ -68,7 +75,8 @@ const std::vector<HelpPage>& helpPages() {
              "Mouse or touch: hold GAS or BRAKE, drag the wheel round.",
              "Walls and other cars cost a life; three lost end the race.",
              "H or ?: show or hide this help; it does not pause the race.",
-         }},
+         },
+         "Controller: triggers gas and brake, the left stick steers."},
         {"bus",
          "Controls: bus",
          {
@@ -78,7 +86,8 @@ const std::vector<HelpPage>& helpPages() {
              "Buildings, parked cars and cones cost a life;",
              "a pedestrian or the canal ends the level.",
              "H or ?: show or hide this help; it does not pause the level.",
-         }},
+         },
+         "Controller: triggers gas (by how far) and brake; left stick steers."},
         {"shop",
          "Controls: vehicle shop",
          {
@@ -98,7 +107,8 @@ const std::vector<HelpPage>& helpPages() {
              "Mouse or touch: hold GAS or BRAKE, drag the wheel round.",
              "Walls and boulders cost a life; three lost end the level.",
              "H or ?: show or hide this help; it does not pause the level.",
-         }},
+         },
+         "Controller: X digs, triggers gas and brake, left stick steers."},
         {"heli",
          "Controls: helicopter",
          {
@@ -108,7 +118,8 @@ const std::vector<HelpPage>& helpPages() {
              "Let go to hover. Come down slowly, level, onto the H pad on the tower.",
              "DRIVE takes the car again. Walls cost the car a life; mind the clock.",
              "H or ?: show or hide this help; it does not pause the level.",
-         }},
+         },
+         "Controller: triggers drive; left stick flies, right stick climbs."},
         {"walk",
          "Controls: walking",
          {
@@ -118,7 +129,8 @@ const std::vector<HelpPage>& helpPages() {
              "Walk into the glowing marks; the yellow arrow points the way.",
              "In the car: Up/W gas, Down/S brake, Left/Right or A/D steer.",
              "Pause: the button top right.  H or ?: show or hide this help.",
-         }},
+         },
+         "Controller: left stick or d-pad walks, triggers drive the car."},
         {"pizza",
          "Controls: pizza missions",
          {
@@ -128,7 +140,8 @@ const std::vector<HelpPage>& helpPages() {
              "Buttons on screen (DRIVE, TAKE PIZZA & DRIVE) hand the car over.",
              "Walls and cars cost a life; a pedestrian, or a red danger zone on foot, fails.",
              "H or ?: show or hide this help; it does not pause the level.",
-         }},
+         },
+         "Controller: left stick walks and steers, triggers gas and brake."},
     };
     return pages;
 }
@@ -141,6 +154,7 @@ bool HelpOverlay::pageText(const std::string& page, std::string& heading, std::s
         heading = p.heading;
         lines.clear();
         for (const char* line : p.lines) lines += (lines.empty() ? "" : "\n") + std::string(line);
+        if (p.pad) lines += std::string("\n") + p.pad + "\n" + kPadButtons;
         return true;
     }
     return false;

@@ -96,8 +96,12 @@ bool keyHeld(Key k) { return in().keyHeld(k); }
 bool keyWentUp(Key k) { return in().keyUp(k); }
 float axis(std::string_view name) {
     if (name == "horizontal" || name == "Horizontal") return in().horizontal();
+    if (name == "vertical" || name == "Vertical") return in().vertical();
+    if (name == "gas") return in().gas();
+    if (name == "brake") return in().brake();
     return 0;
 }
+Vec2 padStick(PadStick stick) { return in().padStick(stick); }
 Vec3 acceleration() { return in().acceleration(); }
 }  // namespace input
 

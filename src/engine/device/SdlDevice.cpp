@@ -85,6 +85,8 @@ std::string Window::videoDriver() const {
 }
 
 DeviceExtras::DeviceExtras() {
+    // Controllers in the browser come through its gamepad interface, which SDL reads.
+    padSystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 #ifdef __EMSCRIPTEN__
     // The browser's motion events and vibrate call stand in for SDL's sensor and motor.
     accelerometerId_ = web::kTiltSensor;
@@ -109,6 +111,8 @@ DeviceExtras::DeviceExtras() {
 }
 
 DeviceExtras::~DeviceExtras() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (padSystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (haptic_) SDL_HapticClose(haptic_);
     if (sensor_) SDL_SensorClose(sensor_);
     if (hapticSystem_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
@@ -121,6 +125,31 @@ void DeviceExtras::vibrate() {
     web::vibrate(400);
 #endif
     if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, 400);
+}
+
+SDL_JoystickID DeviceExtras::openPad(int deviceIndex) {
+    if (!padSystem_ || !SDL_IsGameController(deviceIndex)) return -1;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        logTagged("device", std::string("could not open a game controller: ") + SDL_GetError());
+        return -1;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);  // opened twice: SDL counts the openings
+        return id;
+    }
+    pads_[id] = pad;
+    logTagged("device", "game controller " + std::to_string(id) + " plugged in");
+    return id;
+}
+
+void DeviceExtras::closePad(SDL_JoystickID instance) {
+    auto it = pads_.find(instance);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    logTagged("device", "game controller " + std::to_string(instance) + " unplugged");
 }
 
 void openUrl(const std::string& url) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,8 @@ private:
     bool vsync_ = false;
 };
 
-// The accelerometer and the rumble motor, where the device has them. Lives inside a window's
-// lifetime (SDL's subsystems are started and stopped with it).
+// The accelerometer, the rumble motor and the game controllers, where the device has them. Lives
+// inside a window's lifetime (SDL's subsystems are started and stopped with it).
 class DeviceExtras {
 public:
     DeviceExtras();
@@ -57,8 +58,16 @@ public:
     bool canRumble() const { return haptic_ != nullptr; }
     // Logs "[device] vibrate" and rumbles, where there is a motor.
     void vibrate();
+    // Opens the game controller at a device index when it is plugged in (SDL tells of each pad
+    // plugged in at the start too); its instance id, or -1 when it cannot be opened. A pad told
+    // of twice is opened once. Logs "[device] game controller N plugged in" and, from closePad,
+    // "... unplugged".
+    SDL_JoystickID openPad(int deviceIndex);
+    void closePad(SDL_JoystickID instance);
 
 private:
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    bool padSystem_ = false;
     SDL_Sensor* sensor_ = nullptr;
     SDL_SensorID accelerometerId_ = -1;
     SDL_Haptic* haptic_ = nullptr;

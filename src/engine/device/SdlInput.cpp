@@ -31,6 +31,20 @@ int keyForScancode(SDL_Scancode code) {
     }
 }
 
+int padButtonFor(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
+        case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
+        case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DpadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DpadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DpadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DpadRight);
+        case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
+        default: return -1;
+    }
+}
+
 Vec3 accelerationFromSensor(const float data[3]) {
     return {-data[0] / kStandardGravity, -data[1] / kStandardGravity, -data[2] / kStandardGravity};
 }
@@ -73,6 +87,84 @@ void InputMapper::beginFrame(RawInput& raw) {
     touchEndsLater_.clear();
     touchesBegunNow_.clear();
     touchesEndedNow_.clear();
+    padPressedNow_ = {};
+    mergePads(raw);
+}
+
+std::vector<SDL_JoystickID> InputMapper::pads() const {
+    std::vector<SDL_JoystickID> ids;
+    for (const auto& [id, pad] : pads_) ids.push_back(id);
+    return ids;
+}
+
+void InputMapper::mergePads(RawInput& raw) {
+    // With no pad plugged in, now or since the last merge, the pad's state is left as it is: an
+    // input script may be playing a pad in the window.
+    if (pads_.empty() && !padsMerged_) return;
+    padsMerged_ = !pads_.empty();
+    RawPad merged;
+    merged.connected = static_cast<int>(pads_.size());
+    float furthest = -1, furthestRight = -1;
+    for (const auto& [id, pad] : pads_) {
+        for (size_t b = 0; b < merged.held.size(); ++b) merged.held[b] = merged.held[b] || pad.held[b];
+        float push = pad.leftX * pad.leftX + pad.leftY * pad.leftY;
+        if (push > furthest) {
+            furthest = push;
+            merged.leftX = pad.leftX;
+            merged.leftY = pad.leftY;
+        }
+        float pushRight = pad.rightX * pad.rightX + pad.rightY * pad.rightY;
+        if (pushRight > furthestRight) {
+            furthestRight = pushRight;
+            merged.rightX = pad.rightX;
+            merged.rightY = pad.rightY;
+        }
+        merged.gas = std::max(merged.gas, pad.gas);
+        merged.brake = std::max(merged.brake, pad.brake);
+    }
+    for (size_t b = 0; b < merged.held.size(); ++b) {
+        if (merged.held[b] && !raw.pad.held[b]) padPressedNow_[b] = true;
+        // Pressed and let go in this frame: held until the next, so the press is seen.
+        if (!merged.held[b] && padPressedNow_[b]) merged.held[b] = true;
+    }
+    raw.pad = merged;
+}
+
+void InputMapper::padEvent(const SDL_Event& e, RawInput& raw) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        SDL_JoystickID id = openPad_ ? openPad_(e.cdevice.which) : static_cast<SDL_JoystickID>(e.cdevice.which);
+        if (id < 0) return;
+        // SDL may tell of a pad twice (at the start and when it is plugged in): it stays one pad.
+        if (pads_.count(id)) return;
+        pads_[id] = {};
+    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        auto it = pads_.find(e.cdevice.which);
+        if (it == pads_.end()) return;
+        pads_.erase(it);
+        if (closePad_) closePad_(e.cdevice.which);
+    } else if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+        auto it = pads_.find(e.cbutton.which);
+        int b = padButtonFor(e.cbutton.button);
+        if (it == pads_.end() || b < 0) return;
+        it->second.held[static_cast<size_t>(b)] = e.type == SDL_CONTROLLERBUTTONDOWN;
+    } else if (e.type == SDL_CONTROLLERAXISMOTION) {
+        auto it = pads_.find(e.caxis.which);
+        if (it == pads_.end()) return;
+        float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        PadState& pad = it->second;
+        switch (e.caxis.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX: pad.leftX = v; break;
+            case SDL_CONTROLLER_AXIS_LEFTY: pad.leftY = -v; break;  // SDL's y is down; the game's up
+            case SDL_CONTROLLER_AXIS_RIGHTX: pad.rightX = v; break;
+            case SDL_CONTROLLER_AXIS_RIGHTY: pad.rightY = -v; break;
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pad.gas = std::max(0.0f, v); break;
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pad.brake = std::max(0.0f, v); break;
+            default: return;
+        }
+    } else {
+        return;
+    }
+    mergePads(raw);
 }
 
 void InputMapper::press(RawInput& raw, int button, Vec2 at) {
@@ -141,6 +233,10 @@ void InputMapper::letGoOfEverything(RawInput& raw) {
     mouseTouch_ = -1;
     fingers_.clear();
     fingerIsPointer_ = false;
+    // The pads stay plugged in; what they held is let go until they report again.
+    for (auto& [id, pad] : pads_) pad = {};
+    padPressedNow_ = {};
+    mergePads(raw);
 }
 
 void InputMapper::handle(const SDL_Event& e, RawInput& raw) {
@@ -227,6 +323,13 @@ void InputMapper::handle(const SDL_Event& e, RawInput& raw) {
             }
             return;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            padEvent(e, raw);
+            return;
         case SDL_SENSORUPDATE:
             if (accelerometer_ >= 0 && e.sensor.which == accelerometer_)
                 raw.acceleration = accelerationFromSensor(e.sensor.data);

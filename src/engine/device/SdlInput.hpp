@@ -17,10 +17,16 @@
 // - A press and its release within one frame are both seen: the release waits for the next
 //   frame, so quick clicks, taps and key strokes are never lost.
 // - The accelerometer, when the device layer opened one, sets the acceleration in g.
-// - Losing the window's focus lets go of every key, button and touch.
+// - Game controllers come and go at any time (SDL's controller-added and -removed events); any
+//   number may be plugged in and the game sees them as one (RawPad): a button is held while any
+//   pad holds it, each stick is the one pushed furthest, each trigger the one pulled furthest.
+//   A pad's button pressed and released within one frame is seen too. Unplugging a pad lets go
+//   of everything it held.
+// - Losing the window's focus lets go of every key, button, touch and pad input.
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -31,6 +37,9 @@ namespace swim::engine::sdl {
 
 // The game's key for a scancode, or -1 when the game has none.
 int keyForScancode(SDL_Scancode code);
+
+// The game's pad button for an SDL controller button, or -1 when the game uses none.
+int padButtonFor(int sdlButton);
 
 // An SDL accelerometer reading (m/s², with the reaction to gravity, in the device's natural
 // axes: x to the right, y to the top of the screen, z out of it) in the game's units: g = 1 and
@@ -46,6 +55,17 @@ public:
     void setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
     // The SDL sensor instance whose readings are the accelerometer; -1 for none.
     void setAccelerometer(SDL_SensorID id) { accelerometer_ = id; }
+    // How a controller that was plugged in is opened (device index -> instance id, or -1 when it
+    // cannot be) and closed again. Without them the device index stands for the instance id,
+    // which is what tests that make the events by hand use.
+    using PadOpener = std::function<SDL_JoystickID(int deviceIndex)>;
+    using PadCloser = std::function<void(SDL_JoystickID instance)>;
+    void setPadHooks(PadOpener open, PadCloser close) {
+        openPad_ = std::move(open);
+        closePad_ = std::move(close);
+    }
+    // The instance ids of the pads plugged in now.
+    std::vector<SDL_JoystickID> pads() const;
 
     // Before a frame's events: lets go of what was pressed and released in the last frame.
     void beginFrame(RawInput& raw);
@@ -69,6 +89,19 @@ private:
     void touchBegan(RawInput& raw, int id, Vec2 at);
     void touchEnded(RawInput& raw, int id, Vec2 at);
     void letGoOfEverything(RawInput& raw);
+    void padEvent(const SDL_Event& e, RawInput& raw);
+    // Every pad's state as one, keeping a button pressed in this frame held until the next.
+    void mergePads(RawInput& raw);
+
+    struct PadState {
+        std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
+        float leftX = 0, leftY = 0, rightX = 0, rightY = 0, gas = 0, brake = 0;
+    };
+    std::map<SDL_JoystickID, PadState> pads_;
+    PadOpener openPad_;
+    PadCloser closePad_;
+    std::array<bool, static_cast<size_t>(PadButton::Count)> padPressedNow_{};
+    bool padsMerged_ = false;  // the last merge had pads: raw.pad is ours
 
     bool mouseIsTouch_;
     float windowW_ = 800, windowH_ = 480, pixelW_ = 800, pixelH_ = 480;

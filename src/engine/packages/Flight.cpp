@@ -61,18 +61,23 @@ Vec2 FlightStick::keyPush() const {
     if (!desktopKeys()) return {};
     using input::Key;
     Key up, down, left, right;
+    input::PadStick stick;
     if (keys == "wasd") {
         up = Key::W, down = Key::S, left = Key::A, right = Key::D;
+        stick = input::PadStick::Right;
     } else if (keys == "arrows") {
         up = Key::Up, down = Key::Down, left = Key::Left, right = Key::Right;
+        stick = input::PadStick::Left;
     } else {
         return {};
     }
-    Vec2 v{};
-    if (input::keyHeld(right)) v.x += 1;
-    if (input::keyHeld(left)) v.x -= 1;
-    if (input::keyHeld(up)) v.y += 1;
-    if (input::keyHeld(down)) v.y -= 1;
+    Vec2 v = input::padStick(stick);  // a game controller's stick, by the amount
+    if (v.x == 0 && v.y == 0) {
+        if (input::keyHeld(right)) v.x += 1;
+        if (input::keyHeld(left)) v.x -= 1;
+        if (input::keyHeld(up)) v.y += 1;
+        if (input::keyHeld(down)) v.y -= 1;
+    }
     float len = std::sqrt(v.x * v.x + v.y * v.y);
     return len > 1.0f ? Vec2{v.x / len, v.y / len} : v;
 }

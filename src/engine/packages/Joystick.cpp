@@ -253,6 +253,9 @@ void VirtualJoystick::update() {
             if (held(Key::Left, Key::A)) next.x -= 1;
             if (held(Key::Up, Key::W)) next.y += 1;
             if (held(Key::Down, Key::S)) next.y -= 1;
+            // A game controller's stick pushes it as far as the stick is pushed.
+            Vec2 pad = input::padStick();
+            if (pad.x != 0 || pad.y != 0) next = pad;
             next = clampToCircle(next);  // a diagonal is as strong as a straight push
         } else {
             next = {0, 0};

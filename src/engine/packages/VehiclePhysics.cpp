@@ -138,7 +138,8 @@ void PackageCar::readInput() {
     auto plat = device::platform();
     if (plat == device::Platform::Desktop || plat == device::Platform::Editor) {
         using input::Key;
-        if (input::keyHeld(Key::Up) || input::keyHeld(Key::W)) throttle = 1;
+        // A held key is full gas; a controller's trigger gives as much as it is pulled.
+        throttle = std::max(throttle, input::axis("gas"));
         if (input::keyHeld(Key::Down) || input::keyHeld(Key::S)) braking = true;
         float a = input::axis("horizontal");
         if (a != 0) {
