@@ -285,6 +285,43 @@ TEST_P(ControlLayout, EveryControlOnScreenAndApartInEveryPhaseOfEveryScene) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults in " << looks_ << " looks:\n" << report();
 }
 
+// One click reaches one control, through the game's own pointer paths: the help button in the
+// top-right corner opens the help and not the pause panel (they sat on each other at 4:3), the
+// pause button below it pauses without touching the help, and on the digging level FIX CRANE
+// mends the crane and leaves the dumper's gear as it was (it sat on GEAR).
+TEST_P(ControlLayout, OneClickPressesOneControl) {
+    auto shown = [&](const char* path) {
+        SceneObject* o = rt_->scene()->find(path);
+        return o && o->activeInTree();
+    };
+    ASSERT_TRUE(start(15, "at 1.0 tap-object MD/LSB via HUD\n"
+                          "at 3.0 tap-button HelpOverlay.Toggle\n"
+                          "at 4.0 tap-object controllers/pause via HUD\n",
+                      "clicks"));
+    playUntil(3.5);
+    EXPECT_TRUE(shown("Help/Panel")) << "the help button opens the help";
+    EXPECT_FALSE(shown("UI/Paused")) << "the help button leaves the game running";
+    playUntil(4.5);
+    EXPECT_TRUE(shown("UI/Paused")) << "the pause button pauses";
+    EXPECT_TRUE(shown("Help/Panel")) << "the pause button leaves the help as it was";
+
+    ASSERT_TRUE(start(14, "at 1 tap-object MD/LSB via HUD\n"
+                          "at 2 tap-object HUD/DiggerIcon via HUD\n"
+                          "at 3 key space\n"
+                          "at 9.5 tap-object HUD/DigControls/FixCrane via HUD\n",
+                      "clicks"));
+    playUntil(9.3);
+    Component* car = component("DumperRig/Dumper", "CarController");
+    ASSERT_NE(car, nullptr);
+    auto forward = [&] { return *static_cast<bool*>(car->classInfo().field("isForwardGear")->address(*car)); };
+    ASSERT_TRUE(car->liveAndEnabled()) << "the dumper is the player's by now";
+    ASSERT_TRUE(shown("HUD/DigControls/FixCrane"));
+    ASSERT_TRUE(forward());
+    playUntil(10.0);
+    EXPECT_FALSE(shown("HUD/DigControls/FixCrane")) << "FIX CRANE took the click";
+    EXPECT_TRUE(forward()) << "and the gear stayed forward";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ControlLayout, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
