@@ -26,6 +26,7 @@
 #include "engine/packages/AdsStandIn.hpp"
 #include "platform/Describe.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
 
 namespace swim {
 namespace {
@@ -288,7 +289,8 @@ TEST_P(ControlLayout, EveryControlOnScreenAndApartInEveryPhaseOfEveryScene) {
 // One click reaches one control, through the game's own pointer paths: the help button in the
 // top-right corner opens the help and not the pause panel (they sat on each other at 4:3), the
 // pause button below it pauses without touching the help, and on the digging level FIX CRANE
-// mends the crane and leaves the dumper's gear as it was (it sat on GEAR).
+// mends the crane and leaves the dumper's gear as it was (it sat on GEAR), while GEAR itself
+// switches the gear and its letter.
 TEST_P(ControlLayout, OneClickPressesOneControl) {
     auto shown = [&](const char* path) {
         SceneObject* o = rt_->scene()->find(path);
@@ -308,7 +310,8 @@ TEST_P(ControlLayout, OneClickPressesOneControl) {
     ASSERT_TRUE(start(14, "at 1 tap-object MD/LSB via HUD\n"
                           "at 2 tap-object HUD/DiggerIcon via HUD\n"
                           "at 3 key space\n"
-                          "at 9.5 tap-object HUD/DigControls/FixCrane via HUD\n",
+                          "at 9.5 tap-object HUD/DigControls/FixCrane via HUD\n"
+                          "at 10.5 tap-object DumperRig/Drive/HUD/GearPad via DumperRig/Drive/HUD\n",
                       "clicks"));
     playUntil(9.3);
     Component* car = component("DumperRig/Dumper", "CarController");
@@ -320,6 +323,11 @@ TEST_P(ControlLayout, OneClickPressesOneControl) {
     playUntil(10.0);
     EXPECT_FALSE(shown("HUD/DigControls/FixCrane")) << "FIX CRANE took the click";
     EXPECT_TRUE(forward()) << "and the gear stayed forward";
+    auto letter = [&] { return rt_->scene()->find("DumperRig/Drive/HUD/GearPad/Letter")->require<TextLabel>().text; };
+    EXPECT_EQ(letter(), "D") << "the gear pad says forward";
+    playUntil(11.0);
+    EXPECT_FALSE(forward()) << "GEAR took its own click";
+    EXPECT_EQ(letter(), "R") << "and says reverse";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ControlLayout, ::testing::ValuesIn(kShapes),
