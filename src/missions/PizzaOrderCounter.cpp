@@ -23,6 +23,10 @@ void PizzaOrderCounter::describe(ClassBuilder<PizzaOrderCounter>& c) {
     c.field("car", &PizzaOrderCounter::car);
     c.field("gamecontroll", &PizzaOrderCounter::gamecontroll);
     c.field("txtwrongitem", &PizzaOrderCounter::txtwrongitem);
+    c.field("tally", &PizzaOrderCounter::tally);
+    c.field("priceSmall", &PizzaOrderCounter::priceSmall);
+    c.field("priceMedium", &PizzaOrderCounter::priceMedium);
+    c.field("priceLarge", &PizzaOrderCounter::priceLarge);
     c.sequence("iskin", &PizzaOrderCounter::iskin);
     c.sequence("rankok", &PizzaOrderCounter::rankok);
     c.sequence("wrongselect", &PizzaOrderCounter::wrongselect);
@@ -56,12 +60,20 @@ void PizzaOrderCounter::update() {
     if (tapped.hasTag("pizza1")) log("Total Number of Small Pizza" + std::to_string(++countsmallpiza));
     if (tapped.hasTag("pizza2")) log("Total Number of MediuumPizza" + std::to_string(++countMediumpiza));
     if (tapped.hasTag("pizza3")) log("Total Number of Large Pizza" + std::to_string(++countlargepiza));
+    if (tally && (tapped.hasTag("pizza1") || tapped.hasTag("pizza2") || tapped.hasTag("pizza3")))
+        tally->text = tallyText();
     if (tapped.hasTag("gotocashcounter")) {
         carsedan->setActive(true);
         cameracar->setActive(true);
         canvas->setActive(true);
         startSequence("iskin");
     }
+}
+
+std::string PizzaOrderCounter::tallyText() const {
+    int price = countsmallpiza * priceSmall + countMediumpiza * priceMedium + countlargepiza * priceLarge;
+    return "Small " + std::to_string(countsmallpiza) + "  Medium " + std::to_string(countMediumpiza) + "  Large " +
+           std::to_string(countlargepiza) + ": " + std::to_string(price) + " $";
 }
 
 Sequence PizzaOrderCounter::iskin() {

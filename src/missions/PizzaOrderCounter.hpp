@@ -1,11 +1,14 @@
 #pragma once
 // The pizza shop's order counter: pizzas of three sizes are tapped to order them (tags "pizza1",
-// "pizza2", "pizza3", tallied in the log), the object tagged "gotocashcounter" brings the
+// "pizza2", "pizza3", tallied in the log and, where the level gives a `tally` label, on the board
+// with the order's price), the object tagged "gotocashcounter" brings the
 // delivery car, its camera rig and an overlay in and hands the car to physics a second later.
 // The first opening in a run of the program resets the stored cash to a budget of 500.
 // Two more timed sequences, `rankok` (hand the player's car over with its controls) and
 // `wrongselect` (hide the wrong-item notice), run when the level's data starts them: they are
 // also operations, so buttons and named messages can start them.
+#include <string>
+
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
@@ -23,6 +26,9 @@ public:
     swim::ObjectRef car;
     swim::ObjectRef gamecontroll;
     swim::ObjectRef txtwrongitem;
+    // Shows the order so far and its price after each pizza tapped; none: only the log tallies.
+    swim::Ref<swim::TextLabel> tally;
+    int priceSmall = 6, priceMedium = 9, priceLarge = 12;  // dollars a pizza, shown, never charged
 
     static bool cashcheck;  // the opening budget was written in this run of the program
     static int countsmallpiza, countMediumpiza, countlargepiza;
@@ -35,6 +41,8 @@ public:
     swim::Sequence wrongselect();
     void startRankok() { startSequence("rankok"); }
     void startWrongselect() { startSequence("wrongselect"); }
+    // "Small 1  Medium 0  Large 2: 30 $" for the order so far.
+    std::string tallyText() const;
 
     static constexpr int kBudget = 500;
     static constexpr int kLevelBonus = 100;

@@ -39,6 +39,7 @@ void CarController::describe(ClassBuilder<CarController>& c) {
     c.field("joystick", &CarController::joystick);
     c.field("gearForward", &CarController::gearForward);
     c.field("gearReverse", &CarController::gearReverse);
+    c.field("gearLabel", &CarController::gearLabel);
     c.field("joyForward", &CarController::joyForward);
     c.field("joyReverse", &CarController::joyReverse);
     c.field("hcamera", &CarController::hcamera);
@@ -128,6 +129,7 @@ void CarController::start() {
     rb->interpolate = true;
     rb->centerOfMass = Center_of_Mass;
     isForwardGear = true;
+    showGearLetter();
     isjoystickup = true;
     apply_gas = apply_brakes = false;
     platform = static_cast<int>(device::platform());
@@ -244,6 +246,7 @@ void CarController::setPadSprite(const ObjectRef& pad, const std::string& sprite
 void CarController::switchGear() {
     setPadSprite(GearPad, isForwardGear ? gearReverse : gearForward);
     isForwardGear = !isForwardGear;
+    showGearLetter();
 }
 
 void CarController::toggleInteriorCamera() {
@@ -410,6 +413,11 @@ float CarController::straighteningSteer() const {
 }
 
 void CarController::Default() { setPadSprite(GearPad, gearForward); }
+
+// The lamp's shape alone did not say which way the car goes: the letter does.
+void CarController::showGearLetter() {
+    if (TextLabel* l = gearLabel.get()) l->text = isForwardGear ? "D" : "R";
+}
 
 void CarController::Pause(bool val) {
     power = 0;

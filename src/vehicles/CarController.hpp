@@ -16,6 +16,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Describe.hpp"
 #include "platform/Physics.hpp"
+#include "platform/Ui.hpp"
 #include "platform/Wheels.hpp"
 
 class CarController : public swim::Component {
@@ -39,6 +40,7 @@ public:
     swim::ObjectRef GasPad, BreakPad, GearPad;
     swim::ObjectRef joystick;
     std::string gearForward, gearReverse;  // gear pad faces (sprite names)
+    swim::Ref<swim::TextLabel> gearLabel;  // the gear pad's letter: "D" forward, "R" reverse (none: the face alone)
     std::string joyForward, joyReverse;
     swim::Ref<swim::Camera> hcamera;
     swim::ObjectRef hornButton;
@@ -106,6 +108,7 @@ private:
     float straighteningSteer() const;
     void placePad(const swim::ObjectRef& pad, float fromRightEdge);
     void switchGear();
+    void showGearLetter();
     void toggleInteriorCamera();
     void playHorn();
     bool castPointer(swim::Vec2 screen);

@@ -42,13 +42,18 @@ void SteeringWheel::describe(ClassBuilder<SteeringWheel>& c) {
 SWIM_COMPONENT(SteeringWheel);
 
 void SteeringWheel::start() {
-    using driving::unitsX;
-    using driving::unitsY;
     texture_steering = "steering";
-    stx = unitsX(30);
-    sty = unitsY(300);
-    steeringRect = {stx, sty, unitsX(textureWidth - 100), unitsX(textureHeight - 100)};
-    steeringRect2 = {0, sty - 30, unitsX(textureWidth - 10), unitsY(textureHeight + 40)};
+    // Sized and placed by the smaller of the two screen ratios, as the level's buttons are, with
+    // its top 180 units above the bottom edge: on the 800 x 480 screen the wheel was laid out for
+    // that is 30, 300 and the texture less 100, as before; a wheel sized by the width alone grew
+    // past the bottom edge of screens wider than 5:3.
+    const float W = static_cast<float>(device::screenWidth()), H = static_cast<float>(device::screenHeight());
+    const float k = std::min(W / 800.0f, H / 480.0f);
+    float size = k * (textureWidth - 100);
+    stx = k * 30;
+    sty = H - k * 180;
+    steeringRect = {stx, sty, size, k * (textureHeight - 100)};
+    steeringRect2 = {0, sty - k * 30, k * (textureWidth - 10), k * (textureHeight + 40)};
     if (auto* car = object().get<CarController>()) carScript = car->refAs<CarController>();
     Platform = static_cast<int>(device::platform());
     // The arrow pads mirror GAS and BRAKE: 70 and 180 reference pixels from the left edge.

@@ -177,6 +177,28 @@ TEST(PizzaCounter, TapsTallyBySizeAndLogEachNewTally) {
     }
 }
 
+// With a tally label the board shows the order so far and its price after each pizza tapped;
+// the checkout sign leaves it as it was.
+TEST(PizzaCounter, EachPizzaTappedShowsTheOrderAndItsPrice) {
+    std::string withTally = counterScene(R"("cbalance": "Balance", "tally": "Tally", "priceLarge": 11,)");
+    withTally.insert(withTally.find("{\"name\": \"WrongItem\"}"),
+                     R"({"name": "Tally", "components": [{"type": "TextLabel", "text": "Tap the pizzas"}]}, )");
+    TestGame g({{0, withTally}});
+    ASSERT_TRUE(g.load(0));
+    g.frames(1);
+    auto tally = [&] { return g.find("Tally")->require<swim::TextLabel>().text; };
+    EXPECT_EQ(tally(), "Tap the pizzas");
+    tapObject(g, "Large");
+    EXPECT_EQ(tally(), "Small 0  Medium 0  Large 1: 11 $");
+    tapObject(g, "Small");
+    tapObject(g, "Large");
+    tapObject(g, "Medium");
+    EXPECT_EQ(tally(), "Small 1  Medium 1  Large 2: 37 $");
+    tapObject(g, "Pay");
+    EXPECT_EQ(tally(), "Small 1  Medium 1  Large 2: 37 $");
+    EXPECT_FALSE(g.logContains("[error]")) << g.logText();
+}
+
 TEST(PizzaCounter, ARestartOfTheLevelCountsFromZero) {
     TestGame g({{0, counterScene()}});
     ASSERT_TRUE(g.load(0));

@@ -184,8 +184,8 @@ TEST_F(Scenario, APictureOfTheHelpPanelOverAPausedRace) {
     EXPECT_GT(open.count(220, 100, 580, 135, yellow), 300);
     EXPECT_EQ(closed.count(220, 100, 580, 135, yellow), 0);
     EXPECT_GT(open.count(100, 180, 700, 360, white), 2000);
-    // The "?" button, light, top right beside the pause button, open or not.
-    for (const Picture* p : {&open, &closed}) EXPECT_GT(p->count(680, 15, 710, 48, white), 400);
+    // The "?" button, light, in the top-right corner above the pause button, open or not.
+    for (const Picture* p : {&open, &closed}) EXPECT_GT(p->count(758, 14, 786, 42, white), 400);
 }
 
 // In a real window under Xvfb: the H key of the keyboard opens the level selection's help, a
@@ -204,7 +204,7 @@ TEST_F(Scenario, UnderXvfbTheHKeyOpensTheHelpAndTheButtonClosesIt) {
                                "xdotool key h\n"
                                "sleep 1\n"
                                "import -window \"$WID\" '" + open.string() + "'\n"
-                               "xdotool mousemove --window \"$WID\" 695 32 click 1\n"
+                               "xdotool mousemove --window \"$WID\" 772 28 click 1\n"
                                "sleep 1\n"
                                "import -window \"$WID\" '" + closed.string() + "'\n"
                                "wait $PID\n";

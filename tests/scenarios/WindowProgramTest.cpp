@@ -152,8 +152,8 @@ TEST_F(WindowProgram, AClickOnThePauseButtonUnderXvfbPausesTheGame) {
     SWIM_NEEDS_TOOLS("xvfb-run", "xdotool");
     int x = 0, y = 0;
     ASSERT_TRUE(pauseButtonOnScreen(file("probe-store.txt"), x, y));
-    EXPECT_NEAR(x, 741, 3);
-    EXPECT_NEAR(y, 49, 3);
+    EXPECT_NEAR(x, 772, 3);
+    EXPECT_NEAR(y, 84, 3);
     std::ofstream(file("click.sh")) << "unset SDL_VIDEODRIVER\n"
                                     << childEnv(true) << game() << "--scene 3 --frames 360 --dump '"
                                     << file("dump.json") << "' --log '" << file("log.txt") << "' &\n"

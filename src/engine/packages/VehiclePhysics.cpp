@@ -222,15 +222,15 @@ void PackageCar::gui() {
     takeControlRequests();
     if (!mobileController || levelHeld()) return;
     Layout l = layout();
-    gui::drawTexture(l.gas, "button");
-    gui::drawTexture(l.brake, "button");
+    gui::drawTexture(l.gas, "pad_gas");
+    gui::drawTexture(l.brake, "pad_brake");
     if (steeringWheel) {
         gui::rotateAroundPivot(wheelAngle, {l.wheel.x + l.wheel.w / 2, l.wheel.y + l.wheel.h / 2});
         gui::drawTexture(l.wheel, "steering");
         gui::resetMatrix();
     } else if (!accelerometerSteering) {
-        gui::drawTexture(l.left, "circle");
-        gui::drawTexture(l.right, "circle");
+        gui::drawTexture(l.left, "pad_left");
+        gui::drawTexture(l.right, "pad_right");
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Manifest.hpp"
 #include "platform/Log.hpp"
@@ -103,6 +105,97 @@ Image circle() {
     return p.image();
 }
 
+// Block capitals for the labels painted on the bus's pads: strokes in a cell one unit wide and
+// one tall, y down.
+struct Stroke {
+    float ax, ay, bx, by;
+};
+
+const std::vector<Stroke>& letterStrokes(char c) {
+    static const std::vector<Stroke> none;
+    static const std::vector<Stroke> a = {{0, 1, 0.5f, 0}, {0.5f, 0, 1, 1}, {0.2f, 0.62f, 0.8f, 0.62f}};
+    static const std::vector<Stroke> b = {{0, 0, 0, 1},           {0, 0, 0.7f, 0},        {0.7f, 0, 0.92f, 0.14f},
+                                          {0.92f, 0.14f, 0.92f, 0.34f}, {0.92f, 0.34f, 0.7f, 0.5f}, {0, 0.5f, 0.75f, 0.5f},
+                                          {0.75f, 0.5f, 1, 0.66f},  {1, 0.66f, 1, 0.84f},   {1, 0.84f, 0.75f, 1},
+                                          {0.75f, 1, 0, 1}};
+    static const std::vector<Stroke> e = {{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0.5f, 0.8f, 0.5f}, {0, 1, 1, 1}};
+    static const std::vector<Stroke> g = {{1, 0.12f, 0.8f, 0},  {0.8f, 0, 0.2f, 0},     {0.2f, 0, 0, 0.2f},
+                                          {0, 0.2f, 0, 0.8f},   {0, 0.8f, 0.2f, 1},     {0.2f, 1, 0.8f, 1},
+                                          {0.8f, 1, 1, 0.8f},   {1, 0.8f, 1, 0.55f},    {1, 0.55f, 0.55f, 0.55f}};
+    static const std::vector<Stroke> k = {{0, 0, 0, 1}, {1, 0, 0, 0.6f}, {0.32f, 0.42f, 1, 1}};
+    static const std::vector<Stroke> r = {{0, 0, 0, 1},          {0, 0, 0.75f, 0},       {0.75f, 0, 1, 0.18f},
+                                          {1, 0.18f, 1, 0.34f},  {1, 0.34f, 0.75f, 0.5f}, {0.75f, 0.5f, 0, 0.5f},
+                                          {0.5f, 0.5f, 1, 1}};
+    static const std::vector<Stroke> s = {{1, 0.12f, 0.8f, 0},    {0.8f, 0, 0.2f, 0},    {0.2f, 0, 0, 0.16f},
+                                          {0, 0.16f, 0, 0.34f},   {0, 0.34f, 0.2f, 0.5f}, {0.2f, 0.5f, 0.8f, 0.5f},
+                                          {0.8f, 0.5f, 1, 0.66f}, {1, 0.66f, 1, 0.84f},   {1, 0.84f, 0.8f, 1},
+                                          {0.8f, 1, 0.2f, 1},     {0.2f, 1, 0, 0.88f}};
+    switch (c) {
+        case 'A': return a;
+        case 'B': return b;
+        case 'E': return e;
+        case 'G': return g;
+        case 'K': return k;
+        case 'R': return r;
+        case 'S': return s;
+        default: return none;
+    }
+}
+
+// Distance to a word of block capitals centred on (cx, cy), each letter w by h, strokes of
+// half-width hw.
+float wordDistance(float x, float y, const std::string& word, float cx, float cy, float w, float h, float hw) {
+    const float gap = w * 0.35f;
+    const float total = word.size() * w + (word.size() - 1) * gap;
+    float left = cx - total / 2, top = cy - h / 2, d = 1e9f;
+    for (size_t i = 0; i < word.size(); ++i) {
+        float x0 = left + i * (w + gap);
+        for (const Stroke& st : letterStrokes(word[i]))
+            d = std::min(d, segmentDistance(x, y, x0 + st.ax * w, top + st.ay * h, x0 + st.bx * w, top + st.by * h, hw));
+    }
+    return d;
+}
+
+// Distance to a triangle (inside negative), from its three corners in either winding.
+float triangleDistance(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    float sign = area < 0 ? -1.0f : 1.0f;
+    auto edge = [&](float px, float py, float qx, float qy) {
+        float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+        return sign * ((x - px) * ey - (y - py) * ex) / len;
+    };
+    return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+}
+
+constexpr float kInk[3] = {0.12f, 0.14f, 0.2f};
+
+// The bus's pedals and arrow buttons: light faces with what they do on them, GAS under an arrow
+// up, BRAKE under a bar, the arrows pointing their way.
+Image busPad(const std::string& name) {
+    if (name == "pad_gas") {
+        Painter p(128, 184);
+        p.fill([](float x, float y) { return roundedBoxDistance(x, y, 64, 92, 63, 91, 16); }, 1, 1, 1);
+        p.fill([](float x, float y) { return triangleDistance(x, y, 64, 28, 30, 78, 98, 78); }, 0.15f, 0.6f, 0.2f);
+        p.fill([](float x, float y) { return wordDistance(x, y, "GAS", 64, 128, 26, 36, 4.5f); }, kInk[0], kInk[1], kInk[2]);
+        return p.image();
+    }
+    if (name == "pad_brake") {
+        Painter p(128, 128);
+        p.fill([](float x, float y) { return roundedBoxDistance(x, y, 64, 64, 63, 63, 16); }, 1, 1, 1);
+        p.fill([](float x, float y) { return roundedBoxDistance(x, y, 64, 38, 34, 9, 4); }, 0.75f, 0.15f, 0.15f);
+        p.fill([](float x, float y) { return wordDistance(x, y, "BRAKE", 64, 80, 17, 28, 3.2f); }, kInk[0], kInk[1], kInk[2]);
+        return p.image();
+    }
+    Painter p(128, 128);
+    p.fill([](float x, float y) { return circleDistance(x, y, 64, 64, 63); }, 1, 1, 1);
+    bool left = name == "pad_left";
+    float tip = left ? 28 : 100, back = left ? 84 : 44;
+    p.fill([&](float x, float y) { return triangleDistance(x, y, tip, 64, back, 30, back, 98); }, kInk[0], kInk[1], kInk[2]);
+    p.fill([&](float x, float y) { return roundedBoxDistance(x, y, left ? 92 : 36, 64, 14, 10, 3); }, kInk[0], kInk[1],
+           kInk[2]);
+    return p.image();
+}
+
 bool safeName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
@@ -121,6 +214,8 @@ bool generatedImage(const std::string& name, Image& out) {
         out = button();
     } else if (name == "circle") {
         out = circle();
+    } else if (name == "pad_gas" || name == "pad_brake" || name == "pad_left" || name == "pad_right") {
+        out = busPad(name);
     } else if (name == "white") {
         out = Image{4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)};
     } else {

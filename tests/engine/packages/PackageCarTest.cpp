@@ -112,9 +112,11 @@ TEST(VehiclesPackageCar, EachStyleDrawsItsControls) {
         ASSERT_NE(g.bus, nullptr);
         g.setStyle(r.style);
         g.game->frames(1);
-        EXPECT_TRUE(g.drawn("button")) << "the pedals";
+        EXPECT_TRUE(g.drawn("pad_gas")) << "the gas pedal, labelled";
+        EXPECT_TRUE(g.drawn("pad_brake")) << "the brake pedal, labelled";
         EXPECT_EQ(g.drawn("steering"), r.wheel);
-        EXPECT_EQ(g.drawn("circle"), r.arrows);
+        EXPECT_EQ(g.drawn("pad_left"), r.arrows);
+        EXPECT_EQ(g.drawn("pad_right"), r.arrows);
     }
 }
 
