@@ -59,8 +59,8 @@ void SteeringWheel::start() {
     // The arrow pads mirror GAS and BRAKE: 70 and 180 reference pixels from the left edge.
     if (CarController* car = carScript.get()) {
         if (Camera* hud = car->hcamera.get()) {
-            if (SceneObject* l = leftPad.get()) driving::placeAtScreenX(*hud, l->transform(), unitsX(70));
-            if (SceneObject* r = rightPad.get()) driving::placeAtScreenX(*hud, r->transform(), unitsX(180));
+            if (SceneObject* l = leftPad.get()) driving::placeAtScreenX(*hud, l->transform(), driving::unitsX(70));
+            if (SceneObject* r = rightPad.get()) driving::placeAtScreenX(*hud, r->transform(), driving::unitsX(180));
         }
     }
 }
