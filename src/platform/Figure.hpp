@@ -16,8 +16,11 @@ class Figure : public Component {
 public:
     std::string model;                  // the shape library's name: "person", "car", "wheel", ...
     Vec3 size{1, 1, 1};                 // scales the model in the object's space (negative x mirrors it)
-    Color color{1, 1, 1, 1};            // tints the model's painted parts
-    std::string colorFrom;              // a child object whose shape's colour tints it instead
+    // What tints the model's painted parts: the colour of the plain shape on the object at
+    // colorFrom (a child's path), or on the figure's own object when that is empty; `color`
+    // where there is no such shape.
+    Color color{1, 1, 1, 1};
+    std::string colorFrom;
     static void describe(ClassBuilder<Figure>& c);
 
     // Filled by the drawing each frame: the parts' moves in the model's own space.

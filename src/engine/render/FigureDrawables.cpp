@@ -18,7 +18,8 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// Where `part` is in `figure`'s space: its local moves up to (not including) the figure's object;
+// Where `part` is in `figure`'s space: its local moves up to (not including) the figure's object,
+// without the part's own scale (a limb drawn as a stretched box keeps the model's proportions);
 // false when it is not below it.
 bool placeBelow(const SceneObject& figure, const SceneObject& part, Mat4& out) {
     Mat4 m;
@@ -28,21 +29,28 @@ bool placeBelow(const SceneObject& figure, const SceneObject& part, Mat4& out) {
             return true;
         }
         const Transform& t = o->transform();
-        m = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale()) * m;
+        m = Mat4::trs(t.localPosition(), t.localRotation(), o == &part ? Vec3{1, 1, 1} : t.localScale()) * m;
     }
     return false;
 }
 
-// How far through a swimming stroke the figure is (turns), or a negative number when it is not
-// swimming: the nearest clip player on the figure's object or above it, playing "swimming".
-float swimmingTurns(const SceneObject& figure) {
+// The swing the figure's clip gives its free parts now: the nearest clip player on the figure's
+// object or above it, when it plays one of the model's moving clips.
+struct Swing {
+    float scale = 0, turns = 0;
+};
+Swing clipSwing(const SceneObject& figure, const ModelParts& parts) {
     for (const SceneObject* o = &figure; o; o = o->parent())
         if (const auto* clips = o->get<ClipPlayer>()) {
-            if (clips->playing != "swimming") return -1;
-            float length = clips->clipLength(clips->playing);
-            return length > 0 ? clips->clipTime / length : 0.0f;
+            for (int i = 0; i < parts.clipCount; ++i) {
+                const ModelClip& c = parts.clips[i];
+                if (clips->playing != c.name) continue;
+                float length = clips->clipLength(clips->playing);
+                return {c.scale, length > 0 ? c.cycles * clips->clipTime / length : 0.0f};
+            }
+            return {};
         }
-    return -1;
+    return {};
 }
 
 }  // namespace
@@ -52,20 +60,20 @@ void poseFigure(Figure& figure, ShapeKind kind) {
     figure.partPoseCount = 0;
     if (parts.count == 0) return;
     const SceneObject& self = figure.object();
-    float turns = -2;  // not looked up yet
+    Swing swing;
+    bool swingKnown = false;
     figure.partPoses[0] = Mat4{};
     for (int i = 0; i < parts.count && i + 1 < kMaxPartPoses; ++i) {
         const ModelPart& p = parts.parts[i];
         Mat4& pose = figure.partPoses[static_cast<size_t>(i + 1)];
         const SceneObject* driver = self.transform().find(p.follows);
         if (driver && placeBelow(self, *driver, pose)) continue;
-        float swing = 0;
-        if (p.kick != 0) {
-            if (turns < -1) turns = swimmingTurns(self);
-            // Two kicks to a stroke, the legs in turn.
-            if (turns >= 0) swing = p.kick * std::sin(kTwoPi * (2 * turns + p.phase));
+        float degrees = 0;
+        if (p.swing != 0) {
+            if (!swingKnown) swing = clipSwing(self, parts), swingKnown = true;
+            degrees = swing.scale * p.swing * std::cos(kTwoPi * (swing.turns + p.phase));
         }
-        pose = Mat4::trs(p.rest, Quat::axisAngle({1, 0, 0}, swing), {1, 1, 1});
+        pose = Mat4::trs(p.rest, Quat::axisAngle({1, 0, 0}, degrees), {1, 1, 1});
     }
     figure.partPoseCount = std::min(parts.count + 1, kMaxPartPoses);
     // The poses were worked out in the object's space; the model is drawn scaled by its size.
@@ -82,10 +90,11 @@ namespace {
     draw::registerWorld<Figure>([](Figure& f, const Mat4& world, draw::SceneRecords& out) {
         bool known = true;
         ShapeKind kind = shapeKind(f.model, &known);
+        // The colour of the plain shape it stands in for: the one named, or the object's own.
         Color color = f.color;
-        if (!f.colorFrom.empty())
-            if (const SceneObject* from = f.object().transform().find(f.colorFrom))
-                if (const auto* shape = from->get<MeshShape>()) color = shape->color;
+        const SceneObject* from = f.colorFrom.empty() ? &f.object() : f.object().transform().find(f.colorFrom);
+        if (from)
+            if (const auto* shape = from->get<MeshShape>()) color = shape->color;
         if (known) poseFigure(f, kind);
         out.shapes.push_back({f.model, world * Mat4::trs({}, {}, f.size), color, &f,
                               f.partPoseCount ? f.partPoses.data() : nullptr, f.partPoseCount});

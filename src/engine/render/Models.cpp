@@ -173,13 +173,25 @@ public:
         for (uint32_t i = firstIndex; i < iEnd; ++i) d_.indices.push_back(d_.indices[i] + shift);
     }
     uint32_t indexMark() const { return static_cast<uint32_t>(d_.indices.size()); }
-    // Squeezes the pieces built since `firstVertex` from a model of `size` metres into the unit
-    // box (for a shape drawn on an object that carries the size as its scale).
-    void fitToUnit(uint32_t firstVertex, Vec3 size) {
+    // Squeezes the pieces built since `firstVertex`, a box of `size` metres around `centre` and
+    // what stands on it, into the unit box (for a model drawn on an object that carries the size
+    // as its scale, as the plain shapes are).
+    void fitToUnit(uint32_t firstVertex, Vec3 size, Vec3 centre = {}) {
         for (uint32_t i = firstVertex; i < mark(); ++i) {
             MeshVertex& m = d_.vertices[i];
-            m.px /= size.x, m.py /= size.y, m.pz /= size.z;
+            m.px = (m.px - centre.x) / size.x, m.py = (m.py - centre.y) / size.y, m.pz = (m.pz - centre.z) / size.z;
             Vec3 n = Vec3{m.nx * size.x, m.ny * size.y, m.nz * size.z}.normalized();
+            m.nx = n.x, m.ny = n.y, m.nz = n.z;
+        }
+    }
+    // Turns the pieces built since `firstVertex` from lying along x in a unit box to standing
+    // along y in the plain cylinder's space (1 across, 2 tall): x becomes y, y becomes -x.
+    void standAsCylinder(uint32_t firstVertex) {
+        for (uint32_t i = firstVertex; i < mark(); ++i) {
+            MeshVertex& m = d_.vertices[i];
+            float px = m.px, nx = m.nx;
+            m.px = -m.py, m.py = 2 * px;
+            Vec3 n = Vec3{-m.ny, nx * 0.5f, m.nz}.normalized();
             m.nx = n.x, m.ny = n.y, m.nz = n.z;
         }
     }
@@ -242,9 +254,13 @@ private:
 // People
 
 // A person of the walker's build, feet at y 0, facing +z; shirt tinted. Parts: arms from the
-// shoulders, legs from the hips.
-constexpr ModelPart kPersonParts[] = {
-    {"ArmL", {-0.29f, 1.42f, 0}}, {"ArmR", {0.29f, 1.42f, 0}}, {"LegL", {-0.11f, 0.88f, 0}}, {"LegR", {0.11f, 0.88f, 0}}};
+// shoulders, legs from the hips; without objects of their own they swing as the walker's clips
+// swing them, each arm against its own side's leg.
+constexpr ModelPart kPersonParts[] = {{"ArmL", {-0.29f, 1.42f, 0}, 22, 0.5f},
+                                      {"ArmR", {0.29f, 1.42f, 0}, 22, 0},
+                                      {"LegL", {-0.11f, 0.88f, 0}, 28, 0},
+                                      {"LegR", {0.11f, 0.88f, 0}, 28, 0.5f}};
+constexpr ModelClip kPersonClips[] = {{"walk", 1, 1}, {"run", 1.6f, 1}, {"run2", 1.85f, 1}};
 
 void head(ModelBuilder& b, Vec3 c, bool cap) {
     b.own(kSkin, Material::Skin);
@@ -320,6 +336,7 @@ constexpr ModelPart kSwimmerParts[] = {{"ArmL", {-0.31f, 0.4f, 0}},
                                        {"ArmR", {0.31f, 0.4f, 0}},
                                        {"LegL", {-0.1f, -0.52f, 0}, 20, 0},
                                        {"LegR", {0.1f, -0.52f, 0}, 20, 0.5f}};
+constexpr ModelClip kSwimmerClips[] = {{"swimming", 1, 2}};  // two kicks to a stroke
 
 void buildSwimmer(ModelBuilder& b) {
     b.tinted(Material::Matte);
@@ -334,9 +351,11 @@ void buildSwimmer(ModelBuilder& b) {
 // ---------------------------------------------------------------------------------------------
 // Vehicles
 
-// The car, in its body's space (0.8 m above the car's origin): bevelled body in the tinted paint,
-// glass cabin under a painted roof, bumpers, grille, lamps and plates.
+// The car: bevelled body in the tinted paint, glass cabin under a painted roof, bumpers, grille,
+// lamps and plates. Drawn in place of the body's plain box: the body fills the unit box and the
+// cabin stands on it.
 void buildCar(ModelBuilder& b) {
+    uint32_t first = b.mark();
     b.tinted();
     b.chamferBox({-0.9f, -0.32f, -2.0f}, {0.9f, 0.22f, 2.0f}, 0.1f);
     b.chamferBox({-0.72f, 0.76f, -1.16f}, {0.72f, 0.84f, 0.22f}, 0.03f);  // roof
@@ -355,12 +374,14 @@ void buildCar(ModelBuilder& b) {
         b.own(kTaillight, Material::Lamp);
         b.box({s > 0 ? 0.56f : -0.84f, -0.03f, -2.03f}, {s > 0 ? 0.84f : -0.56f, 0.1f, -1.96f});
     }
+    b.fitToUnit(first, {1.8f, 0.54f, 4.0f}, {0, -0.05f, 0});
 }
 
-// A wheel in a unit box (1 wide along x, 1 across), outside face to +x: a rounded tyre round a
-// silver rim with five holes, so that its turning shows. Drawn at the wheel's size, mirrored
-// for the left side.
+// A wheel: a rounded tyre round a silver rim with five holes, so that its turning shows. Drawn
+// in place of the plain cylinder a wheel was (1 across, 2 tall along y), its outside face to +y;
+// mirrored for a wheel whose cylinder faces the other way.
 void buildWheel(ModelBuilder& b) {
+    uint32_t first = b.mark();
     const Vec3 x{1, 0, 0}, o{0, 0, 0};
     b.own(kRubber, Material::Rubber);
     b.lathe(o, x,
@@ -390,11 +411,13 @@ void buildWheel(ModelBuilder& b) {
             16);
     b.own(kSteel, Material::Metal);
     for (int k = 0; k < 5; ++k) b.turnedBox({0.33f, 0.15f, -0.045f}, {0.375f, 0.27f, 0.045f}, 72.0f * k);
+    b.standAsCylinder(first);
 }
 
-// The bus, in its body's space (1.9 m up): bevelled tinted body with a band of windows, a
-// windscreen, a door, a lit route sign, bumpers and lamps.
+// The bus: bevelled tinted body with a band of windows, a windscreen, a door, a lit route sign,
+// bumpers and lamps; drawn in place of its body's plain box (2.5 x 2.6 x 8 m).
 void buildBus(ModelBuilder& b) {
+    uint32_t first = b.mark();
     b.tinted();
     b.chamferBox({-1.25f, -1.3f, -4.0f}, {1.25f, 1.3f, 4.0f}, 0.16f);
     b.own(kWhite);
@@ -416,6 +439,7 @@ void buildBus(ModelBuilder& b) {
         b.own(kTaillight, Material::Lamp);
         b.box({x0, -0.8f, -4.05f}, {x1, -0.55f, -3.99f});
     }
+    b.fitToUnit(first, {2.5f, 2.6f, 8.0f});
 }
 
 // The dumper in its own space: a dark chassis, a tinted cab with glass, bumper, lamps and an
@@ -601,9 +625,12 @@ void buildModel(ShapeKind kind, MeshData& d) {
 
 ModelParts modelParts(ShapeKind kind) {
     auto of = [](const auto& parts) { return ModelParts{parts, static_cast<int>(std::size(parts))}; };
+    auto moving = [](const auto& parts, const auto& clips) {
+        return ModelParts{parts, static_cast<int>(std::size(parts)), clips, static_cast<int>(std::size(clips))};
+    };
     switch (kind) {
-        case ShapeKind::Person: return of(kPersonParts);
-        case ShapeKind::Swimmer: return of(kSwimmerParts);
+        case ShapeKind::Person: return moving(kPersonParts, kPersonClips);
+        case ShapeKind::Swimmer: return moving(kSwimmerParts, kSwimmerClips);
         case ShapeKind::Dumper: return of(kDumperParts);
         case ShapeKind::Helicopter: return of(kHelicopterParts);
         case ShapeKind::Excavator: return of(kExcavatorParts);

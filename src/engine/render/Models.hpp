@@ -6,8 +6,9 @@
 // A model's part 0 is its body; parts 1.. move each frame by the part poses. Each moving part is
 // built in the space of the child object it follows (a walker's "ArmL" from its shoulder, an
 // excavator's "Boom/Stick" from its pin), so its pose is simply where that object is below the
-// figure's object. Where the object is missing (a swimmer has no leg objects), the part sits at
-// its rest place and may kick while the figure's clip "swimming" plays.
+// figure's object. Where the object is missing (a pedestrian whose clip only bobs, a swimmer,
+// who has no leg objects), the part sits at its rest place and swings about x in step with the
+// figure's clip while one of the model's moving clips plays (walk, run; swimming).
 #include "engine/render/Meshes.hpp"
 #include "platform/Math.hpp"
 
@@ -25,12 +26,19 @@ void buildModel(ShapeKind kind, MeshData& d);
 struct ModelPart {
     const char* follows;  // the child object's path below the figure's object
     Vec3 rest;            // its place when there is no such object
-    float kick = 0;       // degrees each way it swings about x while swimming, when no object drives it
+    float swing = 0;      // degrees each way it swings when no object drives it
     float phase = 0;      // of that swing, in turns
+};
+// A clip that swings the parts: by `scale` times their swing, `cycles` times a clip.
+struct ModelClip {
+    const char* name;
+    float scale, cycles;
 };
 struct ModelParts {
     const ModelPart* parts = nullptr;
     int count = 0;  // moving parts; their poses are 1..count
+    const ModelClip* clips = nullptr;
+    int clipCount = 0;
 };
 ModelParts modelParts(ShapeKind kind);
 

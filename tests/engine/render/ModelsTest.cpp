@@ -243,6 +243,30 @@ TEST(RenderModels, TheWalkAndRunClipsSwingLegsAndArmsInOppositePhase) {
     }
 }
 
+TEST(RenderModels, APedestrianWithoutLimbObjectsSwingsItsLegsWithItsWalkClip) {
+    // As the streets' pedestrians are built: a walk clip that only bobs the model.
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Walker", "components": [{"type": "Animation", "clips": [
+            {"name": "walk", "length": 0.5, "loop": true, "tracks": [{"path": "Model", "property": "position",
+             "keys": [[0, 0, 0, 0], [0.25, 0, 0.07, 0], [0.5, 0, 0, 0]]}]},
+            {"name": "death", "length": 0.6, "tracks": []}]}],
+         "children": [{"name": "Model", "components": [{"type": "Figure", "model": "person"}]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    Figure& f = *game.find("Walker/Model")->get<Figure>();
+    auto* clips = game.find("Walker")->get<Animation>();
+    clips->play("death");
+    EXPECT_LT(range(swingOver(game, f, ShapeKind::Person, 3, 10, 0.05)), 1e-5f) << "no stride but while walking";
+    clips->play("walk");
+    auto legL = swingOver(game, f, ShapeKind::Person, 3, 10, 0.05);
+    clips->play("walk");
+    auto legR = swingOver(game, f, ShapeKind::Person, 4, 10, 0.05);
+    clips->play("walk");
+    auto armL = swingOver(game, f, ShapeKind::Person, 1, 10, 0.05);
+    EXPECT_GT(range(legL), 0.2f);
+    EXPECT_LT(correlation(legL, legR), -0.9f);
+    EXPECT_LT(correlation(legL, armL), -0.9f);
+}
+
 TEST(RenderModels, SwimmersKeepStillBeforeTheDiveAndKickWhileSwimming) {
     TestGame game = gameWith("swimmer.json");
     ASSERT_TRUE(game.load(0)) << game.logText();
