@@ -72,6 +72,17 @@ public:
         }
         hexa(c);
     }
+    // A bar along z from z0 to z1 about the line x 0, y `y`, its half width and half height
+    // going from (hx0, hy0) to (hx1, hy1): a tail boom, an excavator's boom or stick.
+    void bar(float z0, float z1, float hx0, float hy0, float hx1, float hy1, float y = 0) {
+        std::array<Vec3, 8> c;
+        for (int i = 0; i < 8; ++i) {
+            bool end = i & 4;
+            float hx = end ? hx1 : hx0, hy = end ? hy1 : hy0;
+            c[i] = {(i & 1) ? hx : -hx, y + ((i & 2) ? hy : -hy), end ? z1 : z0};
+        }
+        hexa(c);
+    }
     // A box with its edges and corners cut off by `e`: 6 faces, 12 edge strips, 8 corners.
     void chamferBox(Vec3 lo, Vec3 hi, float e) {
         Vec3 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
@@ -480,13 +491,7 @@ constexpr ModelPart kHelicopterParts[] = {{"Rotor", {0, 1.3f, 0.3f}}};
 void buildHelicopter(ModelBuilder& b) {
     b.tinted();
     b.ellipsoid({0, 0.2f, 0.2f}, {0.9f, 0.75f, 1.35f}, 14, 9);
-    std::array<Vec3, 8> boom;
-    for (int i = 0; i < 8; ++i) {
-        bool back = !(i & 4);
-        float hx = back ? 0.09f : 0.22f, hy = back ? 0.1f : 0.26f;
-        boom[i] = {(i & 1) ? hx : -hx, 0.35f + ((i & 2) ? hy : -hy), back ? -3.95f : -0.7f};
-    }
-    b.hexa(boom);
+    b.bar(-3.95f, -0.7f, 0.09f, 0.1f, 0.22f, 0.26f, 0.35f);  // tail boom
     b.chamferBox({-0.38f, 0.75f, -0.7f}, {0.38f, 1.02f, 0.6f}, 0.08f);  // engine cover
     b.own(kWhite);
     b.chamferBox({-0.06f, 0.3f, -4.15f}, {0.06f, 1.35f, -3.55f}, 0.03f);
@@ -531,13 +536,7 @@ void buildExcavator(ModelBuilder& b) {
     // Boom: a beam along +z from its foot, with the lifting ram under it.
     b.part(1);
     b.tinted();
-    std::array<Vec3, 8> beam;
-    for (int i = 0; i < 8; ++i) {
-        bool foot = !(i & 4);
-        float hx = foot ? 0.22f : 0.19f, hy = foot ? 0.3f : 0.21f;
-        beam[i] = {(i & 1) ? hx : -hx, (i & 2) ? hy : -hy, foot ? -0.15f : 3.45f};
-    }
-    b.hexa(beam);
+    b.bar(-0.15f, 3.45f, 0.22f, 0.3f, 0.19f, 0.21f);
     b.own(kSteel, Material::Metal);
     b.tube({-0.28f, 0, 0}, {0.28f, 0, 0}, 0.16f, 0.16f, 8);
     b.own(kChrome, Material::Metal);
@@ -545,13 +544,7 @@ void buildExcavator(ModelBuilder& b) {
     // Stick.
     b.part(2);
     b.tinted();
-    std::array<Vec3, 8> stick;
-    for (int i = 0; i < 8; ++i) {
-        bool pin = !(i & 4);
-        float hx = pin ? 0.16f : 0.13f, hy = pin ? 0.2f : 0.15f;
-        stick[i] = {(i & 1) ? hx : -hx, (i & 2) ? hy : -hy, pin ? -0.25f : 2.25f};
-    }
-    b.hexa(stick);
+    b.bar(-0.25f, 2.25f, 0.16f, 0.2f, 0.13f, 0.15f);
     b.own(kSteel, Material::Metal);
     b.tube({-0.22f, 0, 0}, {0.22f, 0, 0}, 0.13f, 0.13f, 8);
     b.tube({-0.2f, 0, 2.2f}, {0.2f, 0, 2.2f}, 0.1f, 0.1f, 8);
