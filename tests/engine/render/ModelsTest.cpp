@@ -13,10 +13,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/DrawList.hpp"
 #include "engine/render/Models.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Figure.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
 #include "support/TestGame.hpp"
 
 namespace swim::engine::render {
@@ -110,6 +112,46 @@ TEST(RenderModels, EveryModelIsClosedWithItsNormalsOutwardsAndStaysLowPoly) {
         std::cout << modelName(kind) << ": " << used.size() << " vertices, " << tris.size() << " triangles, "
                   << volume.size() << " pieces\n";
     }
+}
+
+// What the drawing gathers from one component.
+draw::SceneRecords gathered(Component& c) {
+    draw::SceneRecords out;
+    const draw::WorldKind* kind = draw::worldKindOf(c);
+    if (kind) kind->gather(c, Mat4{}, out);
+    return out;
+}
+
+TEST(RenderModels, AFigureTakesTheColourOfTheShapeItReplacesWhichIsNoLongerDrawn) {
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Car", "components": [{"type": "Figure", "model": "car"},
+                                       {"type": "MeshShape", "hidden": true, "color": [0.8, 0.1, 0.1, 1]}],
+         "children": [{"name": "Shirt", "components": [{"type": "MeshShape", "color": [0.2, 0.4, 0.9, 1]}]}]},
+        {"name": "Walker", "components": [{"type": "Figure", "model": "person", "colorFrom": "Shirt", "size": [1, 2, 1]}],
+         "children": [{"name": "Shirt", "components": [{"type": "MeshShape", "color": [0.2, 0.4, 0.9, 1]}]}]},
+        {"name": "Lamp", "components": [{"type": "Figure", "model": "wheel", "color": [0.5, 0.5, 0.5, 1]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    struct Case {
+        const char* object;
+        float red;
+        const char* why;
+    };
+    for (const Case& c : {Case{"Car", 0.8f, "its own object's plain shape"}, Case{"Walker", 0.2f, "the shape named by colorFrom"},
+                          Case{"Lamp", 0.5f, "its colour where there is no shape"}}) {
+        SCOPED_TRACE(c.why);
+        auto out = gathered(*game.find(c.object)->get<Figure>());
+        ASSERT_EQ(out.shapes.size(), 1u);
+        EXPECT_FLOAT_EQ(out.shapes[0].color.r, c.red);
+    }
+    EXPECT_TRUE(gathered(*game.find("Car")->get<MeshShape>()).shapes.empty()) << "the hidden shape";
+    EXPECT_EQ(gathered(*game.find("Car/Shirt")->get<MeshShape>()).shapes.size(), 1u) << "a shape not hidden";
+    // The model is drawn at its size, with its part poses (a person's arms and legs).
+    auto walker = gathered(*game.find("Walker")->get<Figure>());
+    EXPECT_EQ(walker.shapes[0].shape, "person");
+    EXPECT_FLOAT_EQ(walker.shapes[0].model.at(1, 1), 2.0f);
+    EXPECT_EQ(walker.shapes[0].partPoseCount, 5);
+    EXPECT_NE(walker.shapes[0].partPoses, nullptr);
+    EXPECT_EQ(gathered(*game.find("Car")->get<Figure>()).shapes[0].partPoses, nullptr) << "a car body has no moving parts";
 }
 
 // The model's vertices of one part, moved by the figure's current poses as the lit program does.
