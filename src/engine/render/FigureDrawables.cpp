@@ -78,7 +78,8 @@ void poseFigure(Figure& figure, ShapeKind kind) {
     figure.partPoseCount = std::min(parts.count + 1, kMaxPartPoses);
     // The poses were worked out in the object's space; the model is drawn scaled by its size.
     Vec3 s = figure.size;
-    if (s.x != 1 || s.y != 1 || s.z != 1) {
+    bool flat = s.x == 0 || s.y == 0 || s.z == 0;  // nothing to see, nothing to divide by
+    if (!flat && (s.x != 1 || s.y != 1 || s.z != 1)) {
         Mat4 scale = Mat4::trs({}, {}, s), unscale = Mat4::trs({}, {}, {1 / s.x, 1 / s.y, 1 / s.z});
         for (int i = 1; i < figure.partPoseCount; ++i) figure.partPoses[i] = unscale * figure.partPoses[i] * scale;
     }
