@@ -137,6 +137,9 @@ class MeshShape : public Component {
 public:
     std::string shape = "box";
     Color color{0.8f, 0.8f, 0.8f, 1};
+    // Not drawn, only for the look: a Figure on this object or above draws it as part of a
+    // finer model, while the shape keeps its place in the game (and in state dumps).
+    bool hidden = false;
     static void describe(ClassBuilder<MeshShape>& c);
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/Meshes.hpp"
 
 #include "engine/render/GlApi.hpp"
+#include "engine/render/Models.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,8 @@ ShapeKind shapeKind(std::string_view name, bool* known) {
     if (name == "capsule") return ShapeKind::Capsule;
     if (name == "cylinder") return ShapeKind::Cylinder;
     if (name == "plane") return ShapeKind::Plane;
+    for (int k = static_cast<int>(ShapeKind::Person); k < static_cast<int>(ShapeKind::Count); ++k)
+        if (name == modelName(static_cast<ShapeKind>(k))) return static_cast<ShapeKind>(k);
     if (known) *known = false;
     return ShapeKind::Box;
 }
@@ -75,9 +78,10 @@ void sphereRings(std::vector<Builder::ProfilePoint>& out, int steps, float phi0,
     }
 }
 
-// Makes every triangle wind counter-clockwise on screen seen from the side its normals face.
-// World and camera space here are left-handed (x right, y up, z forward), so that means the
-// edge cross product points against the normal.
+}  // namespace
+
+// Counter-clockwise on screen seen from the side the normals face: world and camera space here
+// are left-handed (x right, y up, z forward), so the edge cross product points against the normal.
 void fixWinding(MeshData& d, uint32_t firstIndex) {
     for (size_t t = firstIndex; t + 2 < d.indices.size(); t += 3) {
         const MeshVertex& a = d.vertices[d.indices[t]];
@@ -90,8 +94,6 @@ void fixWinding(MeshData& d, uint32_t firstIndex) {
         if (cr[0] * n[0] + cr[1] * n[1] + cr[2] * n[2] > 0) std::swap(d.indices[t + 1], d.indices[t + 2]);
     }
 }
-
-}  // namespace
 
 MeshData buildShapes() {
     MeshData d;
@@ -149,6 +151,13 @@ MeshData buildShapes() {
         b.quad(a, a + 1, a + 2, a + 3);
     }
     end(ShapeKind::Plane);
+
+    for (int k = static_cast<int>(ShapeKind::Person); k < static_cast<int>(ShapeKind::Count); ++k) {
+        auto kind = static_cast<ShapeKind>(k);
+        begin(kind);
+        buildModel(kind, d);
+        end(kind);
+    }
     return d;
 }
 

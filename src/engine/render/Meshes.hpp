@@ -1,7 +1,8 @@
 #pragma once
 // The drawn shapes of MeshShape at unit size: box 1 x 1 x 1, sphere of diameter 1, capsule and
-// cylinder 1 wide and 2 tall along y, plane 10 x 10 in xz facing +y. All live in one vertex and
-// index buffer behind one vertex array; each shape is a range of indices.
+// cylinder 1 wide and 2 tall along y, plane 10 x 10 in xz facing +y; and the models a Figure
+// draws (see Models.hpp), coloured part by part. All live in one vertex and index buffer behind
+// one vertex array; each shape is a range of indices.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,24 @@ struct MeshVertex {
     uint8_t spare0 = 0, spare1 = 0;
 };
 
-enum class ShapeKind { Box, Sphere, Capsule, Cylinder, Plane, Count };
+enum class ShapeKind {
+    Box,
+    Sphere,
+    Capsule,
+    Cylinder,
+    Plane,
+    // Models (Models.hpp)
+    Person,
+    Swimmer,
+    Car,
+    Wheel,
+    Bus,
+    Dumper,
+    Helicopter,
+    Excavator,
+    Track,
+    Count
+};
 // The shape for a MeshShape name; unknown names draw as a box.
 ShapeKind shapeKind(std::string_view name, bool* known = nullptr);
 
@@ -42,6 +60,8 @@ struct MeshData {
     MeshRange ranges[static_cast<int>(ShapeKind::Count)];
 };
 MeshData buildShapes();
+// Makes every triangle from `firstIndex` on wind counter-clockwise seen from its normals' side.
+void fixWinding(MeshData& d, uint32_t firstIndex);
 
 class MeshLibrary {
 public:

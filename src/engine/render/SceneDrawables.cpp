@@ -17,6 +17,7 @@ using draw::SceneRecords;
 
 [[maybe_unused]] const bool kMeshShape =
     draw::registerWorld<MeshShape>([](MeshShape& m, const Mat4& world, SceneRecords& out) {
+        if (m.hidden) return;  // a Figure draws it
         out.shapes.push_back({m.shape, world, m.color, &m});
     });
 

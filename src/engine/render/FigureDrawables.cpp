@@ -1,0 +1,105 @@
+// How a Figure draws: one model of the shape library on its object, tinted by its colour (or by
+// the colour of the plain shape it stands in for), its moving parts posed from the objects the
+// game moves.
+#include <cmath>
+
+#include "engine/core/DrawList.hpp"
+#include "engine/render/Models.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Figure.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
+
+namespace swim::engine::render {
+
+static_assert(std::tuple_size_v<decltype(Figure::partPoses)> == kMaxPartPoses);
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// Where `part` is in `figure`'s space: its local moves up to (not including) the figure's object,
+// without the part's own scale (a limb drawn as a stretched box keeps the model's proportions);
+// false when it is not below it.
+bool placeBelow(const SceneObject& figure, const SceneObject& part, Mat4& out) {
+    Mat4 m;
+    for (const SceneObject* o = &part; o; o = o->parent()) {
+        if (o == &figure) {
+            out = m;
+            return true;
+        }
+        const Transform& t = o->transform();
+        m = Mat4::trs(t.localPosition(), t.localRotation(), o == &part ? Vec3{1, 1, 1} : t.localScale()) * m;
+    }
+    return false;
+}
+
+// The swing the figure's clip gives its free parts now: the nearest clip player on the figure's
+// object or above it, when it plays one of the model's moving clips.
+struct Swing {
+    float scale = 0, turns = 0;
+};
+Swing clipSwing(const SceneObject& figure, const ModelParts& parts) {
+    for (const SceneObject* o = &figure; o; o = o->parent())
+        if (const auto* clips = o->get<ClipPlayer>()) {
+            for (int i = 0; i < parts.clipCount; ++i) {
+                const ModelClip& c = parts.clips[i];
+                if (clips->playing != c.name) continue;
+                float length = clips->clipLength(clips->playing);
+                return {c.scale, length > 0 ? c.cycles * clips->clipTime / length : 0.0f};
+            }
+            return {};
+        }
+    return {};
+}
+
+}  // namespace
+
+void poseFigure(Figure& figure, ShapeKind kind) {
+    ModelParts parts = modelParts(kind);
+    figure.partPoseCount = 0;
+    if (parts.count == 0) return;
+    const SceneObject& self = figure.object();
+    Swing swing;
+    bool swingKnown = false;
+    figure.partPoses[0] = Mat4{};
+    for (int i = 0; i < parts.count && i + 1 < kMaxPartPoses; ++i) {
+        const ModelPart& p = parts.parts[i];
+        Mat4& pose = figure.partPoses[static_cast<size_t>(i + 1)];
+        const SceneObject* driver = self.transform().find(p.follows);
+        if (driver && placeBelow(self, *driver, pose)) continue;
+        float degrees = 0;
+        if (p.swing != 0) {
+            if (!swingKnown) swing = clipSwing(self, parts), swingKnown = true;
+            degrees = swing.scale * p.swing * std::cos(kTwoPi * (swing.turns + p.phase));
+        }
+        pose = Mat4::trs(p.rest, Quat::axisAngle({1, 0, 0}, degrees), {1, 1, 1});
+    }
+    figure.partPoseCount = std::min(parts.count + 1, kMaxPartPoses);
+    // The poses were worked out in the object's space; the model is drawn scaled by its size.
+    Vec3 s = figure.size;
+    bool flat = s.x == 0 || s.y == 0 || s.z == 0;  // nothing to see, nothing to divide by
+    if (!flat && (s.x != 1 || s.y != 1 || s.z != 1)) {
+        Mat4 scale = Mat4::trs({}, {}, s), unscale = Mat4::trs({}, {}, {1 / s.x, 1 / s.y, 1 / s.z});
+        for (int i = 1; i < figure.partPoseCount; ++i) figure.partPoses[i] = unscale * figure.partPoses[i] * scale;
+    }
+}
+
+namespace {
+
+[[maybe_unused]] const bool kFigure =
+    draw::registerWorld<Figure>([](Figure& f, const Mat4& world, draw::SceneRecords& out) {
+        bool known = true;
+        ShapeKind kind = shapeKind(f.model, &known);
+        // The colour of the plain shape it stands in for: the one named, or the object's own.
+        Color color = f.color;
+        const SceneObject* from = f.colorFrom.empty() ? &f.object() : f.object().transform().find(f.colorFrom);
+        if (from)
+            if (const auto* shape = from->get<MeshShape>()) color = shape->color;
+        if (known) poseFigure(f, kind);
+        out.shapes.push_back({f.model, world * Mat4::trs({}, {}, f.size), color, &f,
+                              f.partPoseCount ? f.partPoses.data() : nullptr, f.partPoseCount});
+    });
+
+}  // namespace
+}  // namespace swim::engine::render

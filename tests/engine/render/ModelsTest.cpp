@@ -1,0 +1,342 @@
+// The figures' models: closed solids facing outwards, modest in size, and their parts moved by the
+// poses the drawing works out from the shipped walker's and swimmer's clips.
+#ifdef SWIM_WINDOW
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/DrawList.hpp"
+#include "engine/render/Models.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Figure.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Ui.hpp"
+#include "support/TestGame.hpp"
+
+namespace swim::engine::render {
+namespace {
+
+using swim::test_support::TestGame;
+
+constexpr ShapeKind kModels[] = {ShapeKind::Person, ShapeKind::Swimmer,    ShapeKind::Car,
+                                 ShapeKind::Wheel,  ShapeKind::Bus,        ShapeKind::Dumper,
+                                 ShapeKind::Helicopter, ShapeKind::Excavator, ShapeKind::Track};
+
+const MeshData& shapes() {
+    static const MeshData d = buildShapes();
+    return d;
+}
+
+// The triangles of one shape, as vertex numbers.
+std::vector<std::array<uint32_t, 3>> trianglesOf(ShapeKind kind) {
+    const MeshData& d = shapes();
+    const MeshRange& r = d.ranges[static_cast<int>(kind)];
+    std::vector<std::array<uint32_t, 3>> out;
+    for (uint32_t i = r.firstIndex; i + 2 < r.firstIndex + r.indexCount; i += 3)
+        out.push_back({d.indices[i], d.indices[i + 1], d.indices[i + 2]});
+    return out;
+}
+
+Vec3 position(uint32_t v) {
+    const MeshVertex& m = shapes().vertices[v];
+    return {m.px, m.py, m.pz};
+}
+
+// Positions to whole tenths of a millimetre, so that the copies of a corner (one per flat face)
+// count as one point.
+using Key = std::tuple<long, long, long>;
+Key keyOf(Vec3 p) {
+    return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+}
+
+// Points joined by edges into separate pieces.
+struct Pieces {
+    std::map<Key, int> ids;
+    std::vector<int> up;
+    int find(const Key& k) {
+        auto [it, added] = ids.emplace(k, static_cast<int>(up.size()));
+        if (added) up.push_back(it->second);
+        return root(it->second);
+    }
+    int root(int i) {
+        while (up[i] != i) i = up[i] = up[up[i]];
+        return i;
+    }
+    void join(int a, int b) { up[root(a)] = root(b); }
+};
+
+TEST(RenderModels, EveryModelIsClosedWithItsNormalsOutwardsAndStaysLowPoly) {
+    for (ShapeKind kind : kModels) {
+        SCOPED_TRACE(modelName(kind));
+        auto tris = trianglesOf(kind);
+        ASSERT_FALSE(tris.empty());
+        // Closed and wound one way: every edge is crossed once each way.
+        std::map<std::pair<Key, Key>, int> edges;
+        Pieces pieces;
+        std::set<uint32_t> used;
+        for (const auto& t : tris)
+            for (int e = 0; e < 3; ++e) {
+                Key a = keyOf(position(t[e])), b = keyOf(position(t[(e + 1) % 3]));
+                ++edges[{a, b}];
+                --edges[{b, a}];
+                pieces.join(pieces.find(a), pieces.find(b));
+                used.insert(t[e]);
+            }
+        int open = 0;
+        for (const auto& [edge, balance] : edges) open += balance != 0;
+        EXPECT_EQ(open, 0) << "edges without a matching neighbour";
+        // Each separate piece encloses a positive volume with this winding (counter-clockwise seen
+        // from outside in the game's left-handed space): its faces point outwards.
+        std::map<int, double> volume;
+        for (const auto& t : tris) {
+            Vec3 a = position(t[0]), b = position(t[1]), c = position(t[2]);
+            volume[pieces.find(keyOf(a))] -= dot(a, cross(b, c)) / 6.0;
+        }
+        for (const auto& [piece, v] : volume) EXPECT_GT(v, 0) << "a piece faces inwards or is flat";
+        // The normals agree: each vertex's normal points the way its triangle faces.
+        for (const auto& t : tris) {
+            Vec3 a = position(t[0]), b = position(t[1]), c = position(t[2]);
+            Vec3 face = cross(c - a, b - a);
+            const MeshVertex& m = shapes().vertices[t[0]];
+            ASSERT_GT(dot(face, Vec3{m.nx, m.ny, m.nz}), 0) << "a normal against its face";
+        }
+        EXPECT_LE(used.size(), 2000u) << "a low-poly figure";
+        std::cout << modelName(kind) << ": " << used.size() << " vertices, " << tris.size() << " triangles, "
+                  << volume.size() << " pieces\n";
+    }
+}
+
+// What the drawing gathers from one component.
+draw::SceneRecords gathered(Component& c) {
+    draw::SceneRecords out;
+    const draw::WorldKind* kind = draw::worldKindOf(c);
+    if (kind) kind->gather(c, Mat4{}, out);
+    return out;
+}
+
+TEST(RenderModels, AFigureTakesTheColourOfTheShapeItReplacesWhichIsNoLongerDrawn) {
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Car", "components": [{"type": "Figure", "model": "car"},
+                                       {"type": "MeshShape", "hidden": true, "color": [0.8, 0.1, 0.1, 1]}],
+         "children": [{"name": "Shirt", "components": [{"type": "MeshShape", "color": [0.2, 0.4, 0.9, 1]}]}]},
+        {"name": "Walker", "components": [{"type": "Figure", "model": "person", "colorFrom": "Shirt", "size": [1, 2, 1]}],
+         "children": [{"name": "Shirt", "components": [{"type": "MeshShape", "color": [0.2, 0.4, 0.9, 1]}]}]},
+        {"name": "Lamp", "components": [{"type": "Figure", "model": "wheel", "color": [0.5, 0.5, 0.5, 1]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    struct Case {
+        const char* object;
+        float red;
+        const char* why;
+    };
+    for (const Case& c : {Case{"Car", 0.8f, "its own object's plain shape"}, Case{"Walker", 0.2f, "the shape named by colorFrom"},
+                          Case{"Lamp", 0.5f, "its colour where there is no shape"}}) {
+        SCOPED_TRACE(c.why);
+        auto out = gathered(*game.find(c.object)->get<Figure>());
+        ASSERT_EQ(out.shapes.size(), 1u);
+        EXPECT_FLOAT_EQ(out.shapes[0].color.r, c.red);
+    }
+    EXPECT_TRUE(gathered(*game.find("Car")->get<MeshShape>()).shapes.empty()) << "the hidden shape";
+    EXPECT_EQ(gathered(*game.find("Car/Shirt")->get<MeshShape>()).shapes.size(), 1u) << "a shape not hidden";
+    // The model is drawn at its size, with its part poses (a person's arms and legs).
+    auto walker = gathered(*game.find("Walker")->get<Figure>());
+    EXPECT_EQ(walker.shapes[0].shape, "person");
+    EXPECT_FLOAT_EQ(walker.shapes[0].model.at(1, 1), 2.0f);
+    EXPECT_EQ(walker.shapes[0].partPoseCount, 5);
+    EXPECT_NE(walker.shapes[0].partPoses, nullptr);
+    EXPECT_EQ(gathered(*game.find("Car")->get<Figure>()).shapes[0].partPoses, nullptr) << "a car body has no moving parts";
+}
+
+// The model's vertices of one part, moved by the figure's current poses as the lit program does.
+std::vector<Vec3> posedPart(ShapeKind kind, const Figure& f, int part) {
+    std::set<uint32_t> vs;
+    for (const auto& t : trianglesOf(kind))
+        for (uint32_t v : t)
+            if (shapes().vertices[v].partPose == part) vs.insert(v);
+    std::vector<Vec3> out;
+    Mat4 pose = part < f.partPoseCount ? f.partPoses[static_cast<size_t>(part)] : Mat4{};
+    for (uint32_t v : vs) out.push_back(pose.transformPoint(position(v)));
+    return out;
+}
+
+Vec3 lowest(const std::vector<Vec3>& pts) {
+    Vec3 low = pts.front();
+    for (Vec3 p : pts)
+        if (p.y < low.y) low = p;
+    return low;
+}
+Vec3 mean(const std::vector<Vec3>& pts) {
+    Vec3 m{};
+    for (Vec3 p : pts) m = m + p * (1.0f / pts.size());
+    return m;
+}
+
+std::string shipped(const char* name) {
+    std::ifstream in(std::string(SWIM_SOURCE_DIR) + "/assets/prefabs/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TestGame gameWith(const char* prefab) {
+    TestGame::Options options;
+    options.files.emplace(std::string("prefabs/") + prefab, shipped(prefab));
+    std::string scene = std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"prefab": "prefabs/)") + prefab + R"(", "name": "Figure"}]})";
+    return TestGame({{0, scene}}, options);
+}
+
+TEST(RenderModels, AWalkersPartsHangFromShouldersAndHipsAndFollowTheirObjects) {
+    TestGame game = gameWith("walker.json");
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    SceneObject* model = game.find("Figure/Model");
+    ASSERT_NE(model, nullptr);
+    Figure* f = model->get<Figure>();
+    ASSERT_NE(f, nullptr) << "the walker draws as a figure";
+    ASSERT_EQ(shapeKind(f->model), ShapeKind::Person);
+    game.find("Figure")->get<Animation>()->stop();
+    for (const char* limb : {"ArmL", "ArmR", "LegL", "LegR"}) model->transform().find(limb)->transform().setLocalRotation({});
+    poseFigure(*f, ShapeKind::Person);
+    ASSERT_EQ(f->partPoseCount, 5);
+
+    struct Case {
+        int part;
+        float xSign, yLow, yHigh;
+    };
+    for (const Case& c : {Case{1, -1, 0.75f, 1.5f}, Case{2, 1, 0.75f, 1.5f}, Case{3, -1, -0.01f, 0.95f}, Case{4, 1, -0.01f, 0.95f}}) {
+        SCOPED_TRACE(c.part);
+        auto pts = posedPart(ShapeKind::Person, *f, c.part);
+        ASSERT_FALSE(pts.empty());
+        for (Vec3 p : pts) {
+            EXPECT_GT(p.x * c.xSign, 0.0f) << "on its own side";
+            EXPECT_GE(p.y, c.yLow);
+            EXPECT_LE(p.y, c.yHigh);
+        }
+    }
+    EXPECT_NEAR(lowest(posedPart(ShapeKind::Person, *f, 3)).y, 0.0f, 0.01f) << "the feet stand on the ground";
+
+    // Lifting the left leg forward moves only the left leg's vertices.
+    auto body = posedPart(ShapeKind::Person, *f, 0);
+    auto rightLeg = posedPart(ShapeKind::Person, *f, 4);
+    Vec3 footBefore = lowest(posedPart(ShapeKind::Person, *f, 3));
+    model->transform().find("LegL")->transform().setLocalRotation(Quat::axisAngle({1, 0, 0}, -40));
+    poseFigure(*f, ShapeKind::Person);
+    Vec3 footAfter = mean(posedPart(ShapeKind::Person, *f, 3));
+    EXPECT_GT(footAfter.z - mean(posedPart(ShapeKind::Person, *f, 4)).z, 0.2f) << "the left leg swings forward";
+    EXPECT_GT(lowest(posedPart(ShapeKind::Person, *f, 3)).y, footBefore.y + 0.1f) << "its foot leaves the ground";
+    auto same = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (distance(a[i], b[i]) > 1e-5f) return false;
+        return a.size() == b.size();
+    };
+    EXPECT_TRUE(same(body, posedPart(ShapeKind::Person, *f, 0)));
+    EXPECT_TRUE(same(rightLeg, posedPart(ShapeKind::Person, *f, 4)));
+}
+
+// Forward (z) swing of a part over one cycle of a clip, sampled every `step` seconds.
+std::vector<float> swingOver(TestGame& game, Figure& f, ShapeKind kind, int part, int samples, double step) {
+    std::vector<float> out;
+    for (int i = 0; i < samples; ++i) {
+        game.frames(1, step);
+        poseFigure(f, kind);
+        out.push_back(mean(posedPart(kind, f, part)).z);
+    }
+    return out;
+}
+
+float correlation(const std::vector<float>& a, const std::vector<float>& b) {
+    float ma = std::accumulate(a.begin(), a.end(), 0.0f) / a.size(), mb = std::accumulate(b.begin(), b.end(), 0.0f) / b.size();
+    float ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ab += (a[i] - ma) * (b[i] - mb), aa += (a[i] - ma) * (a[i] - ma), bb += (b[i] - mb) * (b[i] - mb);
+    return ab / std::sqrt(aa * bb);
+}
+
+float range(const std::vector<float>& a) {
+    auto [lo, hi] = std::minmax_element(a.begin(), a.end());
+    return *hi - *lo;
+}
+
+TEST(RenderModels, TheWalkAndRunClipsSwingLegsAndArmsInOppositePhase) {
+    for (const char* clip : {"walk", "run"}) {
+        SCOPED_TRACE(clip);
+        TestGame game = gameWith("walker.json");
+        ASSERT_TRUE(game.load(0)) << game.logText();
+        Figure& f = *game.find("Figure/Model")->get<Figure>();
+        game.frames(1);  // started: the idle clip plays by itself from here
+        // The clip alone, without the joystick's listener putting it back to idle.
+        for (const auto& c : game.find("Figure")->components())
+            if (!dynamic_cast<Animation*>(c.get())) c->setEnabled(false);
+        game.find("Figure")->get<Animation>()->play(clip);
+        auto legL = swingOver(game, f, ShapeKind::Person, 3, 24, 0.05);
+        game.find("Figure")->get<Animation>()->play(clip);
+        auto legR = swingOver(game, f, ShapeKind::Person, 4, 24, 0.05);
+        game.find("Figure")->get<Animation>()->play(clip);
+        auto armL = swingOver(game, f, ShapeKind::Person, 1, 24, 0.05);
+        EXPECT_GT(range(legL), 0.2f) << "the legs swing";
+        EXPECT_LT(correlation(legL, legR), -0.9f) << "left and right in turn";
+        EXPECT_LT(correlation(legL, armL), -0.9f) << "each arm against its own side's leg";
+    }
+}
+
+TEST(RenderModels, APedestrianWithoutLimbObjectsSwingsItsLegsWithItsWalkClip) {
+    // As the streets' pedestrians are built: a walk clip that only bobs the model.
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Walker", "components": [{"type": "Animation", "clips": [
+            {"name": "walk", "length": 0.5, "loop": true, "tracks": [{"path": "Model", "property": "position",
+             "keys": [[0, 0, 0, 0], [0.25, 0, 0.07, 0], [0.5, 0, 0, 0]]}]},
+            {"name": "death", "length": 0.6, "tracks": []}]}],
+         "children": [{"name": "Model", "components": [{"type": "Figure", "model": "person"}]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    Figure& f = *game.find("Walker/Model")->get<Figure>();
+    auto* clips = game.find("Walker")->get<Animation>();
+    clips->play("death");
+    EXPECT_LT(range(swingOver(game, f, ShapeKind::Person, 3, 10, 0.05)), 1e-5f) << "no stride but while walking";
+    clips->play("walk");
+    auto legL = swingOver(game, f, ShapeKind::Person, 3, 10, 0.05);
+    clips->play("walk");
+    auto legR = swingOver(game, f, ShapeKind::Person, 4, 10, 0.05);
+    clips->play("walk");
+    auto armL = swingOver(game, f, ShapeKind::Person, 1, 10, 0.05);
+    EXPECT_GT(range(legL), 0.2f);
+    EXPECT_LT(correlation(legL, legR), -0.9f);
+    EXPECT_LT(correlation(legL, armL), -0.9f);
+}
+
+TEST(RenderModels, SwimmersKeepStillBeforeTheDiveAndKickWhileSwimming) {
+    TestGame game = gameWith("swimmer.json");
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    Figure& f = *game.find("Figure/Model")->get<Figure>();
+    ASSERT_EQ(shapeKind(f.model), ShapeKind::Swimmer);
+    auto still = swingOver(game, f, ShapeKind::Swimmer, 3, 12, 0.05);
+    EXPECT_LT(range(still), 1e-5f) << "no kick on the block";
+
+    auto* clips = game.find("Figure")->get<Animator>();
+    clips->play("swimming");
+    auto legL = swingOver(game, f, ShapeKind::Swimmer, 3, 16, 0.05);
+    clips->play("swimming");
+    auto legR = swingOver(game, f, ShapeKind::Swimmer, 4, 16, 0.05);
+    EXPECT_GT(range(legL), 0.15f) << "the legs kick";
+    EXPECT_LT(correlation(legL, legR), -0.9f) << "in turn";
+    // The arms turn over with the objects the clip turns: from along the side to above the head.
+    clips->play("swimming");
+    float highest = -10, lowestY = 10;
+    for (int i = 0; i < 16; ++i) {
+        game.frames(1, 0.05);
+        poseFigure(f, ShapeKind::Swimmer);
+        float armY = mean(posedPart(ShapeKind::Swimmer, f, 1)).y;
+        highest = std::max(highest, armY), lowestY = std::min(lowestY, armY);
+    }
+    EXPECT_GT(highest, 0.6f);
+    EXPECT_LT(lowestY, 0.15f);
+}
+
+}  // namespace
+}  // namespace swim::engine::render
+#endif
