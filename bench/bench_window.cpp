@@ -1,5 +1,6 @@
-// Frames of the main menu, the level selection and level 1 with its briefing and HUD in a real
-// window (run it under Xvfb, where Mesa draws in software): frames per second, CPU time per
+// Frames of the main menu, the level selection, level 1 with its briefing and HUD and the car race
+// on its grid in a real window (run it under Xvfb, where Mesa draws in software): frames per
+// second, CPU time per frame (the process's, Mesa's drawing threads included), draw calls per
 // frame, time from start to the first drawn frame and peak memory. Each screen runs in a process
 // of its own so that its peak memory and start-up are its own.
 //
@@ -30,6 +31,16 @@ double cpuSeconds() {
 }
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+const char* screenName(int scene) {
+    switch (scene) {
+        case 0: return "main_menu";
+        case 2: return "level_selection";
+        case 3: return "level_1";
+        case 19: return "car_race";
+        default: return "scene";
+    }
+}
 
 int runScreen(int scene, int frames) {
     std::string error;
@@ -64,20 +75,24 @@ int runScreen(int scene, int frames) {
 
     double cpu0 = cpuSeconds();
     auto wall0 = Clock::now();
+    long drawCalls = 0;
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         rt->frame(1.0 / 60);
+        drawCalls += renderer->lastDrawCalls();
         window->swap();
     }
     double cpu = cpuSeconds() - cpu0;
     double wall = since(wall0);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("RESULT screen=%s frames=%d fps=%.1f cpu_ms_per_frame=%.3f first_frame_ms=%.1f peak_mb=%.1f\n",
-                scene == 0 ? "main_menu" : scene == 2 ? "level_selection" : "level_1", frames, frames / wall, cpu * 1000.0 / frames,
-                firstFrame * 1000.0, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    std::printf(
+        "RESULT screen=%s frames=%d fps=%.1f cpu_ms_per_frame=%.3f draw_calls_per_frame=%.1f first_frame_ms=%.1f "
+        "peak_mb=%.1f\n",
+        screenName(scene), frames, frames / wall, cpu * 1000.0 / frames, static_cast<double>(drawCalls) / frames,
+        firstFrame * 1000.0, static_cast<double>(ru.ru_maxrss) / 1024.0);
     std::printf("  start-up: window %.1f ms, drawing layer %.1f ms, game and scene %.1f ms, first frame %.1f ms\n",
                 windowAt * 1000.0, (rendererAt - windowAt) * 1000.0, (gameAt - rendererAt) * 1000.0,
                 (firstFrame - gameAt) * 1000.0);
@@ -92,7 +107,7 @@ int main(int argc, char** argv) {
     if (argc >= 3) return runScreen(std::atoi(argv[1]), std::atoi(argv[2]));
     if (argc == 2) frames = std::atoi(argv[1]);
     int status = 0;
-    for (int scene : {0, 2, 3}) {
+    for (int scene : {0, 2, 3, 19}) {
         pid_t pid = ::fork();
         if (pid == 0) {
             std::string s = std::to_string(scene), f = std::to_string(frames);
