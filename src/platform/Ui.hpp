@@ -137,6 +137,9 @@ class MeshShape : public Component {
 public:
     std::string shape = "box";
     Color color{0.8f, 0.8f, 0.8f, 1};
+    // The texture the drawing layer makes for it ("grass", "road", "pool-water"... see
+    // docs/architecture.md), tinted by `color`; empty: plain colour. Drawing only.
+    std::string surface;
     static void describe(ClassBuilder<MeshShape>& c);
 };
 

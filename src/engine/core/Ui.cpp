@@ -110,6 +110,7 @@ SWIM_COMPONENT(TextLabel);
 void MeshShape::describe(ClassBuilder<MeshShape>& c) {
     c.field("shape", &MeshShape::shape);
     c.field("color", &MeshShape::color);
+    c.lookField("surface", &MeshShape::surface);
 }
 SWIM_COMPONENT(MeshShape);
 

@@ -1,0 +1,29 @@
+#pragma once
+// How a scene is lit and what lies around it: the sun, the light from the sky and the ground, the
+// sky's colours and the distance fog. Scene files may set it in a top-level "look" block (see
+// docs/architecture.md); whatever a scene leaves out keeps these defaults. Drawing only: the game
+// never reads it and state dumps leave it out.
+#include <optional>
+
+#include "platform/Describe.hpp"
+
+namespace swim::engine {
+
+struct SceneLook {
+    // Towards the sun, in the world (made unit length when read): high, a little from the left
+    // and from the side the cameras mostly look from.
+    Vec3 toSun = Vec3{-0.35f, 0.8f, -0.5f}.normalized();
+    Color sunColor{1.0f, 0.95f, 0.86f, 1};
+    float sunStrength = 1.0f;
+    // The light that reaches surfaces in shade: from the sky above, from the ground below.
+    Color skyLight{0.40f, 0.44f, 0.52f, 1};
+    Color groundLight{0.26f, 0.24f, 0.21f, 1};
+    // The sky's colour overhead and at the horizon (the fog takes the horizon's). Without them
+    // the sky is made from the camera's background colour.
+    std::optional<Color> skyTop, skyHorizon;
+    // Distance fog: clear up to `fogStart` from the camera, all fog from `fogEnd` on.
+    float fogStart = 90.0f, fogEnd = 320.0f;
+    bool shadows = true;
+};
+
+}  // namespace swim::engine
