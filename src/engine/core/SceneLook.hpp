@@ -14,12 +14,12 @@ struct SceneLook {
     // and from the side the cameras mostly look from.
     Vec3 toSun = Vec3{-0.35f, 0.8f, -0.5f}.normalized();
     Color sunColor{1.0f, 0.95f, 0.86f, 1};
-    float sunStrength = 1.0f;
+    float sunStrength = 0.85f;
     // The light that reaches surfaces in shade: from the sky above, from the ground below.
-    Color skyLight{0.40f, 0.44f, 0.52f, 1};
-    Color groundLight{0.26f, 0.24f, 0.21f, 1};
-    // The sky's colour overhead and at the horizon (the fog takes the horizon's). Without them
-    // the sky is made from the camera's background colour.
+    Color skyLight{0.56f, 0.6f, 0.66f, 1};
+    Color groundLight{0.46f, 0.44f, 0.4f, 1};
+    // The sky's colour overhead and at the horizon (the fog takes the horizon's). Without either
+    // the camera's plain background is the sky; with one, the other is made from the background.
     std::optional<Color> skyTop, skyHorizon;
     // Distance fog: clear up to `fogStart` from the camera, all fog from `fogEnd` on.
     float fogStart = 90.0f, fogEnd = 320.0f;

@@ -19,12 +19,14 @@ Vec3 linear(const Color& c) {
     return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
 }
 
-// The sky's colours: the scene's, else made from the camera's background.
-void skyColours(const SceneLook& look, const Camera* cam, Vec3& top, Vec3& horizon) {
-    Color bg = cam ? cam->background : Color{0.55f, 0.7f, 0.9f, 1};
+// The sky's colours: the scene's; one it leaves out is made from the camera's background. A
+// scene without either keeps the plain background (false).
+bool skyColours(const SceneLook& look, const Camera& cam, Vec3& top, Vec3& horizon) {
+    const Color& bg = cam.background;
     Color madeHorizon{bg.r + (1 - bg.r) * 0.35f, bg.g + (1 - bg.g) * 0.35f, bg.b + (1 - bg.b) * 0.35f, 1};
     top = linear(look.skyTop.value_or(bg));
-    horizon = linear(look.skyHorizon.value_or(madeHorizon));
+    horizon = linear(look.skyHorizon.value_or(look.skyTop ? madeHorizon : bg));
+    return look.skyTop || look.skyHorizon;
 }
 
 double nowSeconds() {
@@ -150,22 +152,24 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
 }
 
 void Renderer::Impl::drawSky(const Camera& cam, const Mat4& viewProjection) {
-    batch.flush();
     Vec3 top, horizon;
-    skyColours(look, &cam, top, horizon);
-    Mat4 inverse = viewProjection.inverse();
-    glUseProgram(programs.sky);
-    glUniformMatrix4fv(programs.skyInverse, 1, GL_FALSE, inverse.m);
-    glUniform3f(programs.skyTop, top.x, top.y, top.z);
-    glUniform3f(programs.skyHorizon, horizon.x, horizon.y, horizon.z);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++meshDrawCalls;
-    glDepthMask(GL_TRUE);
-    current = Program::None;
+    // Without sky colours the cleared background is the sky.
+    if (skyColours(look, cam, top, horizon)) {
+        batch.flush();
+        Mat4 inverse = viewProjection.inverse();
+        glUseProgram(programs.sky);
+        glUniformMatrix4fv(programs.skyInverse, 1, GL_FALSE, inverse.m);
+        glUniform3f(programs.skyTop, top.x, top.y, top.z);
+        glUniform3f(programs.skyHorizon, horizon.x, horizon.y, horizon.z);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(emptyVertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++meshDrawCalls;
+        glDepthMask(GL_TRUE);
+        current = Program::None;
+    }
     // The lit program takes the same colours for its fog and its reflections.
     useLit();
     glUniform3f(programs.litSkyTop, top.x, top.y, top.z);
