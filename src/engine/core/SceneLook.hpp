@@ -13,11 +13,12 @@ struct SceneLook {
     // Towards the sun, in the world (made unit length when read): high, a little from the left
     // and from the side the cameras mostly look from.
     Vec3 toSun = Vec3{-0.35f, 0.8f, -0.5f}.normalized();
-    Color sunColor{1.0f, 0.95f, 0.86f, 1};
-    float sunStrength = 0.85f;
-    // The light that reaches surfaces in shade: from the sky above, from the ground below.
-    Color skyLight{0.56f, 0.6f, 0.66f, 1};
-    Color groundLight{0.46f, 0.44f, 0.4f, 1};
+    Color sunColor{1, 1, 1, 1};
+    float sunStrength = 0.83f;
+    // The light that reaches surfaces in shade: from the sky above, from the ground below. With
+    // the sun, these keep the faces a camera mostly sees as bright as the flat look had them.
+    Color skyLight{0.34f, 0.355f, 0.37f, 1};
+    Color groundLight{0.36f, 0.35f, 0.34f, 1};
     // The sky's colour overhead and at the horizon (the fog takes the horizon's). Without either
     // the camera's plain background is the sky; with one, the other is made from the background.
     std::optional<Color> skyTop, skyHorizon;

@@ -14,9 +14,10 @@ using namespace render;
 
 namespace {
 
-// The scene's colours are picked on the screen: the light works with them in linear light.
+// The scene's colours are picked on the screen: the light works with them in linear light
+// (gamma 2, as the lit program).
 Vec3 linear(const Color& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+    return {c.r * c.r, c.g * c.g, c.b * c.b};
 }
 
 // The sky's colours: the scene's; one it leaves out is made from the camera's background. A

@@ -26,9 +26,10 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_partPoses[8];  // rigid moves of the shape's parts, in the shape's own space
 uniform mat4 u_shadowMatrix;  // the world to the sun's shadow map, 0..1 on each axis
 uniform float u_shadowOffset; // metres along the normal that keep a surface out of its own shadow
+uniform highp vec4 u_color;   // straight alpha (highp: the fragment shader reads it too)
 out vec3 v_normal;
-out vec3 v_partColor;
-out float v_tint;
+out vec3 v_base;    // the part's colour tinted by the shape's, as picked on the screen
+out vec3 v_albedo;  // the same in linear light (squared: gamma 2, near enough and cheap)
 flat out int v_material;
 out highp vec3 v_world;
 out highp vec3 v_local;   // the shape's own position (a box is -0.5..0.5)
@@ -40,8 +41,8 @@ void main() {
     vec3 localNormal = mat3(pose) * a_normal;
     vec4 world = u_model * local;
     v_normal = u_normalMatrix * localNormal;
-    v_partColor = a_color.rgb;
-    v_tint = a_color.a;
+    v_base = a_color.rgb * mix(vec3(1.0), u_color.rgb, a_color.a);
+    v_albedo = v_base * v_base;
     v_material = int(a_material.x + 0.5);
     v_world = world.xyz;
     v_local = local.xyz;
@@ -60,14 +61,14 @@ precision mediump float;
 precision mediump sampler2DArray;
 precision mediump sampler2DShadow;
 in vec3 v_normal;
-in vec3 v_partColor;
-in float v_tint;
+in vec3 v_base;
+in vec3 v_albedo;
 flat in int v_material;
 in highp vec3 v_world;
 in highp vec3 v_local;
 in vec3 v_localNormal;
 in highp vec3 v_shadow;
-uniform vec4 u_color;     // straight alpha
+uniform highp vec4 u_color;  // straight alpha
 uniform highp vec3 u_scale;     // the shape's size in metres along its own axes
 uniform highp vec4 u_surfTop;   // faces turned up or down: layer, mapping, metres a layer, turned
 uniform highp vec4 u_surfSide;  // the other faces
@@ -86,19 +87,18 @@ uniform highp vec2 u_fog;    // start, 1 / (end - start); no fog: start far away
 uniform highp float u_time;
 out vec4 o_color;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Light is worked out in linear light with gamma 2 (squares and square roots), near enough to
+// the screen's 2.2 and much cheaper on a software rasteriser.
+vec3 toLinear(vec3 c) { return c * c; }
 
 float sunShadow() {
     if (u_shadowOn < 0.5) return 1.0;
     highp vec3 s = v_shadow;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     highp float t = u_shadowTexel;
-    // Four filtered looks a texel and a half apart: soft edges.
-    float lit = texture(u_shadowMap, vec3(s.xy + vec2(-0.75, -0.75) * t, s.z)) +
-                texture(u_shadowMap, vec3(s.xy + vec2(0.75, -0.75) * t, s.z)) +
-                texture(u_shadowMap, vec3(s.xy + vec2(-0.75, 0.75) * t, s.z)) +
-                texture(u_shadowMap, vec3(s.xy + vec2(0.75, 0.75) * t, s.z));
-    lit *= 0.25;
+    // Two filtered looks (each blends four texels) a texel and a half apart: soft edges.
+    float lit = 0.5 * (texture(u_shadowMap, vec3(s.xy + vec2(-0.75, 0.75) * t, s.z)) +
+                       texture(u_shadowMap, vec3(s.xy + vec2(0.75, -0.75) * t, s.z)));
     // Fades out towards the map's border so that its end is never seen as a line.
     highp vec2 edge = min(s.xy, 1.0 - s.xy);
     return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
@@ -128,7 +128,7 @@ void main() {
     highp vec3 toEye = u_eye - v_world;
     highp float dist = length(toEye);
     vec3 v = vec3(toEye / max(dist, 0.0001));
-    vec3 base = v_partColor * mix(vec3(1.0), u_color.rgb, v_tint);
+    vec3 base = v_base;
 
     vec3 an = abs(v_localNormal);
     bool top = an.y >= max(an.x, an.z);
@@ -140,7 +140,7 @@ void main() {
     else if (v_material == 3) { shine = 0.6; power = 40.0; mirror = 0.25; }   // metal
     else if (v_material == 7) { water = true; }
 
-    vec3 albedo = toLinear(base);
+    vec3 albedo = v_albedo;
     if (water) {
         // Three slow waves across the surface: their slopes tilt the normal.
         highp vec2 w = v_world.xz;
@@ -180,7 +180,7 @@ void main() {
     }
     float fog = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0);
     c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
-    c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    c = sqrt(max(c, vec3(0.0)));
     highp vec2 px = gl_FragCoord.xy;
     float noise = fract(52.9829189 * fract(dot(px, vec2(0.06711056, 0.00583715))));
     c += (noise - 0.5) / 255.0;
@@ -230,7 +230,7 @@ out vec4 o_color;
 void main() {
     float up = normalize(v_direction).y;
     vec3 c = up > 0.0 ? mix(u_skyHorizon, u_skyTop, pow(up, 0.55)) : u_skyHorizon * (1.0 + 0.25 * up);
-    c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    c = sqrt(max(c, vec3(0.0)));
     highp vec2 px = gl_FragCoord.xy;
     float noise = fract(52.9829189 * fract(dot(px, vec2(0.06711056, 0.00583715))));
     o_color = vec4(c + (noise - 0.5) / 255.0, 1.0);
