@@ -140,6 +140,9 @@ public:
     // Not drawn, only for the look: a Figure on this object or above draws it as part of a
     // finer model, while the shape keeps its place in the game (and in state dumps).
     bool hidden = false;
+    // The texture the drawing layer makes for it ("grass", "road", "pool-water"... see
+    // docs/architecture.md), tinted by `color`; empty: plain colour. Drawing only.
+    std::string surface;
     static void describe(ClassBuilder<MeshShape>& c);
 };
 

@@ -66,6 +66,7 @@ struct WorldShape {
     // The moves of the shape's parts this frame (see the mesh vertices' part pose), or none.
     const Mat4* partPoses = nullptr;
     int partPoseCount = 0;
+    std::string_view surface;  // a texture the drawing layer makes, by name; empty: plain colour
 };
 struct WorldSprite {
     std::string_view picture;  // empty: plain colour

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneLook.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace swim::engine {
@@ -46,6 +47,7 @@ public:
     void queueDestroy(SceneObject* o);
     void flushDestroyed();
     bool live = false;  // created hooks have run; liveness changes now run hooks
+    SceneLook look;     // the scene file's "look" block, for drawing only
 
 private:
     template <class F>

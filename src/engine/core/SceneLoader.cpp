@@ -20,7 +20,9 @@ namespace sceneload {
 void Loader::loadRoot(const json& doc, const std::string& file) {
     if (!doc.is_object()) return error(file + ": expected an object with an \"objects\" array");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects") error(file + ": unknown key \"" + it.key() + "\" (a scene file holds \"objects\")");
+        if (it.key() != "objects" && it.key() != "look")
+            error(file + ": unknown key \"" + it.key() + "\" (a scene file holds \"objects\" and \"look\")");
+    if (doc.contains("look")) readLook(doc["look"], file + ": \"look\"", scene_.look);
     if (!doc.contains("objects") || !doc["objects"].is_array()) return error(file + ": expected an \"objects\" array");
     for (const auto& o : doc["objects"]) {
         auto obj = buildObject(o, file, "", nullptr, 0, 1);

@@ -58,6 +58,9 @@ private:
     void buildComponent(const json& cj, SceneObject& obj, const std::string& file, const std::string& where,
                         SceneObject* refBase);
 
+    // The scene's look (SceneLoaderLook.cpp).
+    void readLook(const json& j, const std::string& where, SceneLook& out);
+
     // Component fields (SceneLoaderFields.cpp).
     void applyFields(const json& cj, Component& c, const std::string& cwhere, SceneObject* refBase, bool isOverride);
     template <class T>

@@ -111,6 +111,7 @@ void MeshShape::describe(ClassBuilder<MeshShape>& c) {
     c.field("shape", &MeshShape::shape);
     c.field("color", &MeshShape::color);
     c.lookField("hidden", &MeshShape::hidden);
+    c.lookField("surface", &MeshShape::surface);
 }
 SWIM_COMPONENT(MeshShape);
 

@@ -16,12 +16,13 @@ struct WindowSettings {
     int width = 800, height = 480;
     bool visible = true;  // false: a hidden window, for pictures without a display
     bool vsync = true;
+    int samples = 4;  // multisampling of the screen's edges; 0: none
 };
 
 class Window {
 public:
     // Starts SDL's video, opens a resizable window and makes an OpenGL 3.3 core context current
-    // on it. Null, with `error` set to SDL's reason, when there is no display or no GL.
+    // on it, multisampled where the display offers it. Null, with `error` set to SDL's reason, when there is no display or no GL.
     static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
     ~Window();
     Window(const Window&) = delete;

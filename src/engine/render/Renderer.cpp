@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/core/Scene.hpp"
 #include "engine/render/RendererImpl.hpp"
 
 namespace swim::engine {
@@ -28,6 +29,7 @@ Mat4 pixelProjection(int w, int h) {
 bool Renderer::Impl::init(std::string& error) {
     if (!programs.build(error)) return false;
     if (!bakeAtlas(error)) return false;
+    if (!initLight(error)) return false;
     meshes.upload();
     batch.create();
     batch.setPrograms(programs.quad, programs.plain);
@@ -92,6 +94,9 @@ void Renderer::draw(Scene& scene) {
     Impl& m = *impl_;
     m.batch.resetCounters();
     m.meshDrawCalls = 0;
+    m.shadowDrawCalls = 0;
+    m.shadowSeconds = 0;
+    m.look = scene.look;
     m.current = Impl::Program::None;
     m.quadMatrix = nullptr;
     m.clipping = false;
@@ -132,11 +137,29 @@ void Renderer::finish(Scene&) {
     m.quadMatrix = nullptr;
     glUseProgram(0);
     glBindVertexArray(0);
-    m.lastDrawCalls = m.batch.drawCalls() + m.meshDrawCalls;
+    m.lastDrawCalls = m.batch.drawCalls() + m.meshDrawCalls + m.shadowDrawCalls;
+    m.lastShadowDrawCalls = m.shadowDrawCalls;
+    m.lastShadowSeconds = m.shadowSeconds;
 }
 
 int Renderer::lastDrawCalls() const {
     return impl_->lastDrawCalls;
+}
+
+int Renderer::lastShadowDrawCalls() const {
+    return impl_->lastShadowDrawCalls;
+}
+
+double Renderer::lastShadowSeconds() const {
+    return impl_->lastShadowSeconds;
+}
+
+void Renderer::setShadowTiming(bool waitForIt) {
+    impl_->timingShadows = waitForIt;
+}
+
+void Renderer::setShadows(bool on) {
+    impl_->shadowsEnabled = on;
 }
 
 std::vector<uint8_t> Renderer::readPixels(int& width, int& height) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws scenes with OpenGL 3.3 core (keeping to what OpenGL ES 3.0 also has): every enabled camera
-// by depth, meshes with colours and simple lighting, sprites, 3D text labels, the UI canvases
+// by depth, meshes lit by the scene's sun and sky with its shadows, made surfaces and fog over a
+// sky, sprites, 3D text labels, the UI canvases
 // scaled with the screen, then the immediate-mode pass's textures and the registered overlays.
 // What each kind of component shows it says itself, through the records of
 // engine/core/DrawList.hpp; the renderer knows no package. Needs a current GL context of the
@@ -27,8 +28,17 @@ public:
     // The last finished frame, RGBA, rows from the top; call before the buffers are swapped.
     std::vector<uint8_t> readPixels(int& width, int& height) const;
     bool writePng(const std::string& path, std::string& error) const;
-    // Draw calls the last finished frame took (scene, UI, immediate-mode pass, placeholders).
+    // Draw calls the last finished frame took (scene, UI, immediate-mode pass, placeholders,
+    // the sun's shadow map).
     int lastDrawCalls() const;
+    // The sun's shadow map in the last finished frame: its draw calls, and the seconds it took
+    // to send them (with setShadowTiming(true), to draw them too: the pass waits for the GPU
+    // before and after, which costs frames their overlap; for measuring only).
+    int lastShadowDrawCalls() const;
+    double lastShadowSeconds() const;
+    void setShadowTiming(bool waitForIt);
+    // Shadows on (as scenes ask) or off everywhere, to compare.
+    void setShadows(bool on);
 
 private:
     Renderer();

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/core/DrawList.hpp"
+#include "engine/core/SceneLook.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/Meshes.hpp"
 #include "engine/render/QuadBatch.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Shaders.hpp"
+#include "engine/render/Surfaces.hpp"
 #include "engine/render/Textures.hpp"
 
 namespace swim::engine {
@@ -75,6 +77,24 @@ struct Renderer::Impl {
     std::unordered_set<std::string> warnedShapes;
     int meshDrawCalls = 0, lastDrawCalls = 0;
     int posesInUse = 0;  // part poses the lit program holds from the last draw
+    int shadowPosesInUse = 0;  // and the shadow program
+
+    // The look of the world: the scene's light, sky and fog; the made surfaces; the sun's shadow
+    // map, made again for each camera that draws the world, around what it looks at.
+    SceneLook look;
+    unsigned surfaces = 0;  // texture array of the made surfaces
+    unsigned shadowTexture = 0, shadowFramebuffer = 0;
+    unsigned emptyVertexArray = 0;  // for the sky, whose corners the shader makes
+    static constexpr int kShadowSize = 1024;
+    static constexpr float kShadowRadius = 36.0f;  // metres around the view's middle
+    static constexpr float kShadowDepth = 200.0f;  // metres towards and away from the sun
+    bool shadowsEnabled = true;
+    bool timingShadows = false;  // wait for the shadow pass to end, to time it on its own
+    double shadowSeconds = 0, lastShadowSeconds = 0;
+    int shadowDrawCalls = 0, lastShadowDrawCalls = 0;
+    std::vector<const render::Surface*> shapeSurfaces;  // of records.shapes, by index
+    const render::Surface* surfaceInUse = nullptr;      // the lit program's surface uniforms
+    std::unordered_set<std::string> warnedSurfaces;
     bool clipping = false;  // screen quads are cut to `clip` (inside scroll views)
     ScreenRect clip;
 
@@ -99,6 +119,10 @@ struct Renderer::Impl {
 
     ~Impl() {
         textures.clear();
+        if (surfaces) glDeleteTextures(1, &surfaces);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (emptyVertexArray) glDeleteVertexArrays(1, &emptyVertexArray);
         if (screenSampler) glDeleteSamplers(1, &screenSampler);
         if (atlas.id) glDeleteTextures(1, &atlas.id);
     }
@@ -113,7 +137,13 @@ struct Renderer::Impl {
     void useQuads(const Mat4& matrix);
     void drawCameras();
     void drawCamera(Camera& cam, bool first);
-    void drawMesh(size_t shape, const Mat4& viewProjection);
+    void drawMesh(size_t shape);
+    void setPartPoses(int location, const draw::WorldShape& item, int& inUse);
+    // LightPass.cpp: the world's light, the sun's shadow map and the sky.
+    bool initLight(std::string& error);
+    void setFrameLight();
+    void drawShadowMap(const Camera& cam, Mat4& shadowMatrix);
+    void drawSky(const Camera& cam, const Mat4& viewProjection);
     void addSprite(const draw::WorldSprite& s);
     void addLabel(const draw::WorldText& t);
 

@@ -18,7 +18,12 @@ using draw::SceneRecords;
 [[maybe_unused]] const bool kMeshShape =
     draw::registerWorld<MeshShape>([](MeshShape& m, const Mat4& world, SceneRecords& out) {
         if (m.hidden) return;  // a Figure draws it
-        out.shapes.push_back({m.shape, world, m.color, &m});
+        draw::WorldShape& s = out.shapes.emplace_back();
+        s.shape = m.shape;
+        s.model = world;
+        s.color = m.color;
+        s.source = &m;
+        s.surface = m.surface;
     });
 
 [[maybe_unused]] const bool kSprite =

@@ -33,12 +33,17 @@ void Renderer::Impl::gather(Scene& scene) {
     for (const auto& root : scene.roots()) gatherObject(*root, identity);
     // Shape names to the drawn shapes, once a frame; an unknown name is reported once.
     shapeKinds.clear();
+    shapeSurfaces.clear();
     for (const draw::WorldShape& s : records.shapes) {
         bool known = true;
         shapeKinds.push_back(shapeKind(s.shape, &known));
-        if (!known && warnedShapes.emplace(s.shape).second) {
-            std::string where = s.source ? " on \"" + s.source->object().path() + "\"" : "";
+        std::string where = !known && s.source ? " on \"" + s.source->object().path() + "\"" : "";
+        if (!known && warnedShapes.emplace(s.shape).second)
             logTagged("render", "unknown shape \"" + std::string(s.shape) + "\"" + where + "; drawn as a box");
+        shapeSurfaces.push_back(&surfaceNamed(s.surface, &known));
+        if (!known && warnedSurfaces.emplace(s.surface).second) {
+            where = s.source ? " on \"" + s.source->object().path() + "\"" : "";
+            logTagged("render", "unknown surface \"" + std::string(s.surface) + "\"" + where + "; drawn plain");
         }
     }
 }
@@ -85,30 +90,56 @@ void Renderer::Impl::drawCameras() {
     // nothing (std::stable_sort may).
     auto& cameras = records.cameras;
     insertionSort(cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears its background covers every one before it: those are not drawn.
+    size_t first = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (!cameras[i]->clearDepthOnly) first = i;
     Color bg{0, 0, 0, 1};
-    if (!cameras.empty() && !cameras.front()->clearDepthOnly) bg = cameras.front()->background;
+    if (!cameras.empty() && !cameras[first]->clearDepthOnly) bg = cameras[first]->background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     batch.setLayered(false);
-    for (size_t i = 0; i < cameras.size(); ++i) drawCamera(*cameras[i], i == 0);
+    if (cameras.empty()) return;
+    setFrameLight();
+    for (size_t i = first; i < cameras.size(); ++i) drawCamera(*cameras[i], i == first);
 }
 
-void Renderer::Impl::drawMesh(size_t index, const Mat4& viewProjection) {
+void Renderer::Impl::setPartPoses(int location, const draw::WorldShape& item, int& inUse) {
+    // Part poses stay set until a draw without them puts them back.
+    static const Mat4 identities[kMaxPartPoses]{};
+    int poses = item.partPoses ? std::min(item.partPoseCount, kMaxPartPoses) : 0;
+    if (poses > 0) glUniformMatrix4fv(location, poses, GL_FALSE, item.partPoses[0].m);
+    if (inUse > poses) glUniformMatrix4fv(location, inUse, GL_FALSE, identities[0].m);
+    inUse = poses;
+}
+
+void Renderer::Impl::drawMesh(size_t index) {
     const draw::WorldShape& item = records.shapes[index];
-    Mat4 mvp = viewProjection * item.model;
     Mat4 inv = item.model.inverse();
     float normal[9];
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) normal[col * 3 + row] = inv.at(col, row);  // inverse transpose
     const Color& c = item.color;
-    glUniformMatrix4fv(programs.litMvp, 1, GL_FALSE, mvp.m);
+    glUniformMatrix4fv(programs.litModel, 1, GL_FALSE, item.model.m);
     glUniformMatrix3fv(programs.litNormal, 1, GL_FALSE, normal);
     glUniform4f(programs.litColor, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
-    // Part poses stay set until a draw without them puts them back.
-    int poses = item.partPoses ? std::min(item.partPoseCount, kMaxPartPoses) : 0;
-    if (poses > 0) glUniformMatrix4fv(programs.litPartPoses, poses, GL_FALSE, item.partPoses[0].m);
-    if (posesInUse > poses) programs.resetPartPoses(posesInUse);
-    posesInUse = poses;
+    const Surface* surface = shapeSurfaces[index];
+    if (surface->top.layer >= 0 || surface->top.mapping != SurfaceMapping::None) {
+        // Made surfaces are laid out in metres of the shape's own box.
+        Vec3 size;
+        for (int col = 0; col < 3; ++col)
+            (&size.x)[col] = Vec3{item.model.at(0, col), item.model.at(1, col), item.model.at(2, col)}.length();
+        glUniform3f(programs.litScale, size.x, size.y, size.z);
+    }
+    if (surface != surfaceInUse) {
+        auto set = [](int location, const SurfaceFace& f) {
+            glUniform4f(location, static_cast<float>(f.layer), static_cast<float>(f.mapping), f.tile, f.turned ? 1.0f : 0.0f);
+        };
+        set(programs.litSurfTop, surface->top);
+        set(programs.litSurfSide, surface->side);
+        surfaceInUse = surface;
+    }
+    setPartPoses(programs.litPartPoses, item, posesInUse);
     bool mirrored = determinant3(item.model) < 0;
     if (mirrored) glFrontFace(GL_CW);
     meshes.draw(shapeKinds[index]);
@@ -168,6 +199,23 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     Vec3 eye = cam.transform().position();
     Vec3 forward = cam.transform().forward();
 
+    // A camera that clears its background draws the world: the sun's shadows, the sky, the fog.
+    // One that only clears depth draws over it (the HUD's shapes): lit, without those.
+    bool world = !cam.clearDepthOnly;
+    Mat4 shadowMatrix;
+    bool shadows = world && shadowsEnabled && look.shadows && !records.shapes.empty();
+    if (shadows) drawShadowMap(cam, shadowMatrix);
+    if (world) drawSky(cam, viewProjection);
+    useLit();
+    glUniformMatrix4fv(programs.litViewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(programs.litShadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform1f(programs.litShadowOn, shadows ? 1.0f : 0.0f);
+    glUniform3f(programs.litEye, eye.x, eye.y, eye.z);
+    if (world)
+        glUniform2f(programs.litFog, look.fogStart, 1.0f / std::max(look.fogEnd - look.fogStart, 0.01f));
+    else
+        glUniform2f(programs.litFog, 1e30f, 0.0f);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -185,7 +233,7 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
             continue;
         }
         useLit();
-        drawMesh(i, viewProjection);
+        drawMesh(i);
     }
     for (size_t i = 0; i < records.sprites.size(); ++i) {
         const draw::WorldSprite& s = records.sprites[i];
@@ -209,7 +257,7 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
         if (b.kind == Kind::Mesh) {
             useLit();
             glEnable(GL_CULL_FACE);
-            drawMesh(b.index, viewProjection);
+            drawMesh(b.index);
             continue;
         }
         useQuads(viewProjection);

@@ -173,9 +173,11 @@ protected:
     }
 
     // Builds a runtime whose only scene is `objects`, drawing through the renderer.
-    void load(json objects) {
+    void load(json objects, json look = nullptr) {
         std::string file = (folder_ / "scene.json").string();
-        std::ofstream(file) << json{{"objects", objects}}.dump(1);
+        json doc{{"objects", objects}};
+        if (!look.is_null()) doc["look"] = look;
+        std::ofstream(file) << doc.dump(1);
         Manifest manifest;
         manifest.path = (folder_ / "build.json").string();
         manifest.scenes[0] = file;
@@ -821,6 +823,54 @@ TEST_F(RendererTest, WritesThePictureAsPng) {
     stbi_image_free(back);
     EXPECT_EQ(countLog("[render]"), 0) << logText();
     banner.destroy();
+}
+
+TEST_F(RendererTest, TheSunCastsASoftShadowOnTheFloorUnlessTheSceneTurnsShadowsOff) {
+    // Seen from above: a white floor, a box lifted 2 units over it, the sun from +x at 45°, so
+    // that the shadow lies 2 units towards -x of the box, on floor the camera sees.
+    struct Case {
+        bool shadows;
+        bool darkUnderTheSun;
+    };
+    for (Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.shadows ? "shadows on" : "shadows off");
+        load({camera({0.2, 0.4, 0.6, 1}, {0, 12, 0}, {90, 0, 0}),
+              shape("Floor", {0, -0.05, 0}, {30, 0.1, 30}, {0.9, 0.9, 0.9, 1}),
+              shape("Box", {0, 2, 0}, {1.5, 0.2, 1.5}, {0.9, 0.9, 0.9, 1})},
+             {{"sun", {{"direction", {1, 1, 0}}}}, {"shadows", c.shadows}});
+        frame();
+        Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
+        auto at = [&](Vec3 world) {
+            Vec3 p = cam->screenPointOf(world);
+            return bottom(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        Px shade = at({-2, 0, 0}), lit = at({2.5f, 0, 2.5f}), edge = at({-2, 0, 0.75f});
+        if (c.darkUnderTheSun) {
+            EXPECT_LT(shade.r, lit.r - 50) << "shade " << str(shade) << " lit " << str(lit);
+            // The shadow's edge is soft: between the two.
+            EXPECT_GT(edge.r, shade.r + 5) << str(edge);
+            EXPECT_LT(edge.r, lit.r - 5) << str(edge);
+        } else {
+            EXPECT_NEAR(shade.r, lit.r, 4) << "shade " << str(shade) << " lit " << str(lit);
+        }
+    }
+}
+
+TEST_F(RendererTest, TheSceneSkyRunsFromItsHorizonUpToItsTopAndFogHidesFarShapes) {
+    // Looking at the horizon: a near and a far red box on a sky from white to deep blue.
+    load({camera({0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0}), shape("Near", {-3, 0, 10}, {2, 2, 2}, {1, 0, 0, 1}),
+          shape("Far", {3, 0, 500}, {90, 90, 90}, {1, 0, 0, 1})},
+         {{"sky", {{"top", {0.1, 0.2, 0.7}}, {"horizon", {0.9, 0.9, 0.9}}}}, {"fog", {{"start", 40}, {"end", 200}}}});
+    frame();
+    Px high = top(kW / 2 - 200, 5), low = top(kW / 2 - 200, kH / 2 - 5);
+    EXPECT_LT(high.r, low.r - 40) << "top " << str(high) << " horizon " << str(low);
+    EXPECT_GT(high.b, high.r + 40) << str(high);
+    Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
+    Vec3 nearPx = cam->screenPointOf({-3, 0, 9}), farPx = cam->screenPointOf({3, 0, 455});
+    Px nearBox = bottom(static_cast<int>(nearPx.x), static_cast<int>(nearPx.y));
+    Px farBox = bottom(static_cast<int>(farPx.x), static_cast<int>(farPx.y));
+    EXPECT_TRUE(reddish(nearBox)) << str(nearBox);
+    EXPECT_TRUE(near(farBox, low.r, low.g, low.b, 12)) << "the far box is lost in the fog: " << str(farBox);
 }
 
 }  // namespace
