@@ -276,9 +276,9 @@ TEST_F(Scenario, DiggingPicturesShowTheShopAndTheDig) {
               5000)
         << "the excavator";
     EXPECT_GT(pic.count(350, 150, 450, 270,
-                        [](int r, int g, int b) { return r > 150 && g > 80 && g < 120 && b < 40; }),
-              2500)
-        << "the dumper";
+                        [](int r, int g, int b) { return r > 130 && g > 60 && g < 120 && b < 50 && r > g + 40; }),
+              1500)
+        << "the dumper (its orange under the sun, in and out of the excavator's shadow)";
     EXPECT_GT(pic.count(650, 335, 730, 410,
                         [](int r, int g, int b) { return r > 140 && g > 70 && g < 100 && b < 40; }),
               3000)

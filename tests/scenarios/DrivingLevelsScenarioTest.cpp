@@ -363,8 +363,10 @@ TEST_F(Scenario, DrivingPicturesShowTheVehicleTheRoadAndTheControls) {
             EXPECT_GT(pedals, 5000) << "the pedals";
         } else {
             // The red car, the green GAS pad at the lower right and the steering wheel's dark rim at the lower left.
-            int car = pic.count(300, 150, 500, 320, [](int r, int g, int b) { return r > 110 && g < 50 && b < 50; });
-            EXPECT_GT(car, 1000) << "the car";
+            // The car's body is a shaped model in shaded paint: a darker red than a flat box.
+            int car = pic.count(300, 150, 500, 320,
+                                [](int r, int g, int b) { return r > 90 && g < 50 && b < 50 && r > 2 * g; });
+            EXPECT_GT(car, 700) << "the car";
             int gas = pic.count(680, 330, w - 1, h - 1, [](int r, int g, int b) { return g > 120 && r < 80 && b < 80; });
             EXPECT_GT(gas, 2000) << "the GAS pad";
             int wheel = pic.count(20, 290, 200, h - 1, [](int r, int g, int b) { return r < 70 && g < 70 && b < 70 && r > 30; });

@@ -336,15 +336,18 @@ TEST_F(Scenario, PizzaPicturesShowTheCarOrTheWalkerTheArrowAndTheHud) {
         ASSERT_TRUE(pic.load(shot.string()));
         ASSERT_EQ(pic.width, 800);
         if (std::string(s.what) == "car") {
-            int car = pic.count(300, 150, 500, 320, [](int r, int g, int b) { return r > 110 && g < 50 && b < 50; });
-            EXPECT_GT(car, 1200) << "the red car";
+            // The car's body is a shaped model in shaded paint: a darker red than a flat box.
+            int car = pic.count(300, 150, 500, 320,
+                                [](int r, int g, int b) { return r > 90 && g < 50 && b < 50 && r > 2 * g; });
+            EXPECT_GT(car, 800) << "the red car";
         } else {
-            // The walker's shirt and trousers, upright in the middle of the view.
+            // The walker's shirt and trousers, upright in the middle of the view (dark under the
+            // sun's light as it falls from behind him).
             int shirt = pic.count(360, 120, 440, 220,
-                                  [](int r, int g, int b) { return r > 80 && g < 60 && b > 30 && r > b + 20; });
+                                  [](int r, int g, int b) { return r > 55 && g < 60 && b > 25 && r > b + 20; });
             EXPECT_GT(shirt, 400) << "the walker's shirt";
             int legs = pic.count(370, 180, 430, 260,
-                                 [](int r, int g, int b) { return b > 40 && r < 40 && g < 40 && b > r + 15; });
+                                 [](int r, int g, int b) { return b > 30 && r < 40 && g < 45 && b > r + 12; });
             EXPECT_GT(legs, 150) << "the walker's legs";
         }
         int arrow = pic.count(s.arrowX0, s.arrowY0, s.arrowX1, s.arrowY1,
