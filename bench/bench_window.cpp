@@ -7,7 +7,10 @@
 // shadow pass on its own: its draw calls, its time with the GPU waited for before and after it,
 // and the CPU per frame with shadows off.
 //
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench_window
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench_window [FRAMES]
+//
+// SWIM_BENCH_SAMPLES=0 asks for a window without multisampling, to see what the smooth edges
+// cost where the drawing is done in software.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +61,7 @@ int runScreen(int scene, int frames) {
     std::string error;
     swim::engine::sdl::WindowSettings ws;
     ws.vsync = false;
+    if (const char* samples = std::getenv("SWIM_BENCH_SAMPLES")) ws.samples = std::atoi(samples);
     auto window = swim::engine::sdl::Window::open(ws, error);
     if (!window) {
         std::fprintf(stderr, "bench_window: no window: %s (run it under xvfb-run -a)\n", error.c_str());
