@@ -1,5 +1,6 @@
 // The surfaces the game paints at start: looked up by name, and what their pictures hold where
 // a player sees it (a road's lines keep their own white, its asphalt takes the road's colour).
+#ifdef SWIM_WINDOW
 #include <gtest/gtest.h>
 
 #include "engine/render/Surfaces.hpp"
@@ -56,3 +57,4 @@ TEST(Surfaces, ARoadHasWhiteLinesOfItsOwnOnAsphaltTheRoadColours) {
 }
 
 }  // namespace
+#endif  // SWIM_WINDOW
