@@ -24,13 +24,6 @@ namespace {
 
 const fs::path kLevels = fs::path(SWIM_SOURCE_DIR) / "assets/levels";
 
-std::vector<std::string> openDialogs(const json& dump) {
-    std::vector<std::string> open;
-    for (const char* d : {"UI/Success", "UI/Failed", "UI/TimesUp", "UI/GameOver", "UI/Paused"})
-        if (shown(dump, d)) open.push_back(d);
-    return open;
-}
-
 // The shipped script without its last line's quit, so that more can follow.
 std::string shippedWithoutQuit(const std::string& name) {
     std::string text = readFile(kLevels / name), out;

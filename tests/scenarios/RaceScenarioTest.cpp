@@ -95,15 +95,6 @@ std::vector<std::string> boardFor(int finished) {
     return {b.begin(), b.end()};
 }
 
-const std::vector<std::string> kDialogs = {"UI/Success", "UI/Failed", "UI/TimesUp", "UI/GameOver", "UI/Paused"};
-
-std::vector<std::string> openDialogs(const json& dump) {
-    std::vector<std::string> open;
-    for (const auto& d : kDialogs)
-        if (shown(dump, d)) open.push_back(d);
-    return open;
-}
-
 const json* component(const json& object, const std::string& type) {
     if (!object.is_object()) return nullptr;
     for (const json& c : object["components"])

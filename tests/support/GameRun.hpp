@@ -106,6 +106,15 @@ inline bool shown(const json& dump, const std::string& path) {
     return o.is_object() && o.value("active_in_tree", false);
 }
 
+// The level's dialogs on screen in a dump, in a fixed order: success, failed, time's up, game
+// over, paused.
+inline std::vector<std::string> openDialogs(const json& dump) {
+    std::vector<std::string> open;
+    for (const char* d : {"UI/Success", "UI/Failed", "UI/TimesUp", "UI/GameOver", "UI/Paused"})
+        if (shown(dump, d)) open.push_back(d);
+    return open;
+}
+
 inline std::string textOf(const json& dump, const std::string& path) {
     const json& o = objectAt(dump, path);
     return o.is_object() ? o.value("text", std::string("<no text>")) : std::string("<no object>");
