@@ -305,7 +305,8 @@ int runHeadless(const RunnerOptions& options) {
     std::unique_ptr<HeadlessPicture> picture;
     if (!options.screenshot.empty()) {
         std::string why;
-        picture = HeadlessPicture::open(options.screenWidth, options.screenHeight, why);
+        picture = HeadlessPicture::open(options.screenWidth, options.screenHeight,
+                                        options.look == LookChoice::Light, why);
         if (!picture) return failLine("--screenshot: " + why);
     }
 

@@ -42,7 +42,7 @@ bool parseSide(std::string_view s, int& out) {
     return parseWhole(s, out) && out >= 1 && out <= kMaxScreenSide;
 }
 
-const std::array<OptionDesc, 16> kOptions{{
+const std::array<OptionDesc, 17> kOptions{{
     {"--help", false, "", [](std::string_view, RunnerOptions& o) {
          o.help = true;
          return std::string();
@@ -122,6 +122,15 @@ const std::array<OptionDesc, 16> kOptions{{
      }},
     {"--screenshot", true, "a picture file", [](std::string_view v, RunnerOptions& o) {
          return setFile(v, o.screenshot);
+     }},
+    {"--look", true, "auto, full or light", [](std::string_view v, RunnerOptions& o) {
+         for (LookChoice l : {LookChoice::Auto, LookChoice::Full, LookChoice::Light}) {
+             if (v == lookName(l)) {
+                 o.look = l;
+                 return std::string();
+             }
+         }
+         return expectedGot("auto, full or light", v);
      }},
     {"--ads", true, "fill, fail or none", [](std::string_view v, RunnerOptions& o) {
          constexpr std::array<AdsMode, 3> all{AdsMode::Fill, AdsMode::Fail, AdsMode::None};
@@ -208,7 +217,7 @@ std::string usageText() {
     return "usage: swimrace [--headless] [--scene N] [--frames N] [--dt S] [--input FILE]\n"
            "                [--store FILE] [--platform android|iphone|desktop|editor]\n"
            "                [--screen WxH] [--log FILE] [--dump FILE] [--screenshot FILE]\n"
-           "                [--ads fill|fail|none] [--manifest FILE]\n"
+           "                [--ads fill|fail|none] [--look auto|full|light] [--manifest FILE]\n"
            "       swimrace --version | --print-dump FILE | --help\n"
            "\n"
            "  --headless          run without a window, stepping fixed frames\n"
@@ -224,6 +233,9 @@ std::string usageText() {
            "  --dump FILE         write a dump of the scene to FILE at exit\n"
            "  --screenshot FILE   save a picture of the last frame to FILE\n"
            "  --ads MODE          ads fill, fail or none (default fill)\n"
+           "  --look LOOK         full: light, waves and soft shadows worked out per pixel; light:\n"
+           "                      per corner, for screens drawn without a GPU; auto (default):\n"
+           "                      light where the window is drawn in software, else full\n"
            "  --manifest FILE     build manifest (default: the one shipped with the game)\n"
            "  --version           print the game's version and its libraries' versions\n"
            "  --print-dump FILE   print the state dump FILE as one 'key<TAB>value' line per value\n"
@@ -238,6 +250,15 @@ const char* platformName(Platform platform) {
         case Platform::Editor: return "editor";
         case Platform::Android: return "android";
         case Platform::IPhone: return "iphone";
+    }
+    return "unknown";
+}
+
+const char* lookName(LookChoice look) {
+    switch (look) {
+        case LookChoice::Auto: return "auto";
+        case LookChoice::Full: return "full";
+        case LookChoice::Light: return "light";
     }
     return "unknown";
 }

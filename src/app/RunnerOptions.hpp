@@ -14,6 +14,10 @@ enum class Platform { Desktop, Editor, Android, IPhone };
 // How the fake ad network answers: shows an ad, reports a failure, or has no ads at all.
 enum class AdsMode { Fill, Fail, None };
 
+// How much of the world's look is drawn per pixel. Auto: the full look, or the light one where a
+// window's screen is drawn in software (no GPU); pictures of headless runs are drawn full.
+enum class LookChoice { Auto, Full, Light };
+
 struct RunnerOptions {
     bool headless = false;       // no window: render nothing, step frames as fast as possible
     int scene = 0;               // build index of the first scene
@@ -29,6 +33,7 @@ struct RunnerOptions {
     Platform platform = Platform::Desktop;
     int screenWidth = 800, screenHeight = 480;
     AdsMode ads = AdsMode::Fill;
+    LookChoice look = LookChoice::Auto;
     bool help = false;     // --help / -h: print usageText() and exit
     bool version = false;  // --version: print the game's and its libraries' versions and exit
     // --print-dump FILE: print that state dump as one "key<TAB>value" line per value and exit,
@@ -52,5 +57,6 @@ std::string usageText();
 // Lower-case names as written on the command line.
 const char* platformName(Platform platform);  // "desktop", "editor", "android", "iphone"
 const char* adsModeName(AdsMode mode);        // "fill", "fail", "none"
+const char* lookName(LookChoice look);         // "auto", "full", "light"
 
 }  // namespace swim::app

@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/core/Scene.hpp"
 #include "platform/Camera.hpp"
+#include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include <nlohmann/json.hpp>
 #ifdef __EMSCRIPTEN__
@@ -42,7 +43,7 @@ int runWindow(const RunnerOptions&) {
     return 2;
 }
 
-std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int, int, std::string& error) {
+std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int, int, bool, std::string& error) {
     error = "this build has no drawing layer (it was built without SWIM_WINDOW)";
     return nullptr;
 }
@@ -163,6 +164,7 @@ std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int&
     ws.width = options.screenWidth;
     ws.height = options.screenHeight;
     ws.visible = false;
+    ws.smoothInSoftware = options.look == LookChoice::Full;
     g->window_ = engine::sdl::Window::open(ws, error);
     if (!g->window_) {
         g.reset();
@@ -181,7 +183,12 @@ std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int&
                            " and fell back to its " + driver + " driver");
         return nullptr;
     }
-    g->renderer_ = engine::Renderer::create(error);
+    engine::DrawQuality quality = engine::DrawQuality::Full;
+    if (options.look == LookChoice::Light ||
+        (options.look == LookChoice::Auto && g->window_->softwareRasteriser())) {
+        quality = engine::DrawQuality::Light;
+    }
+    g->renderer_ = engine::Renderer::create(error, quality);
     if (!g->renderer_) {
         g.reset();
         status = failLine("cannot draw in the window: " + error);
@@ -203,6 +210,10 @@ std::unique_ptr<WindowGame> WindowGame::start(const RunnerOptions& options, int&
     }
     engine::Runtime& rt = *g->rt_;
     rt.setDrawer(g->renderer_.get());
+    if (options.look == LookChoice::Auto && g->window_->softwareRasteriser())
+        logTagged("render", "the screen is drawn in software (" + g->window_->rendererName() +
+                                "): the light look, " +
+                                (g->window_->samples() > 0 ? "smooth edges" : "no smooth edges"));
 #ifdef __EMSCRIPTEN__
     engine::web::attachStore(&rt.store());
 #endif
@@ -417,7 +428,7 @@ HeadlessPicture::~HeadlessPicture() {
     SDL_Quit();
 }
 
-std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int width, int height, std::string& error) {
+std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int width, int height, bool lightLook, std::string& error) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::unique_ptr<HeadlessPicture> p(new HeadlessPicture());
     engine::sdl::WindowSettings ws;
@@ -430,7 +441,8 @@ std::unique_ptr<HeadlessPicture> HeadlessPicture::open(int width, int height, st
         error = "no offscreen drawing surface: " + error;
         return nullptr;
     }
-    p->impl_->renderer = engine::Renderer::create(error);
+    p->impl_->renderer =
+        engine::Renderer::create(error, lightLook ? engine::DrawQuality::Light : engine::DrawQuality::Full);
     if (!p->impl_->renderer) return nullptr;
     int w = 0, h = 0;
     p->impl_->window->drawableSize(w, h);

@@ -25,8 +25,8 @@ class HeadlessPicture {
 public:
     // A hidden window with its GL context and the renderer, of the screen's size. Uses SDL's
     // offscreen driver unless SDL_VIDEODRIVER names another. Null, with `error` set, when it
-    // cannot be had (or the build has no drawing layer).
-    static std::unique_ptr<HeadlessPicture> open(int width, int height, std::string& error);
+    // cannot be had (or the build has no drawing layer). `lightLook`: the light look (--look light).
+    static std::unique_ptr<HeadlessPicture> open(int width, int height, bool lightLook, std::string& error);
     ~HeadlessPicture();
     HeadlessPicture(const HeadlessPicture&) = delete;
     HeadlessPicture& operator=(const HeadlessPicture&) = delete;

@@ -29,6 +29,7 @@ void expectSameOptions(const RunnerOptions& got, const RunnerOptions& want) {
     EXPECT_EQ(got.screenWidth, want.screenWidth);
     EXPECT_EQ(got.screenHeight, want.screenHeight);
     EXPECT_EQ(got.ads, want.ads);
+    EXPECT_EQ(got.look, want.look);
     EXPECT_EQ(got.help, want.help);
     EXPECT_EQ(got.version, want.version);
     EXPECT_EQ(got.printDump, want.printDump);
@@ -52,6 +53,7 @@ TEST(RunnerOptions, NoArgumentsGiveWindowModeDefaults) {
     EXPECT_EQ(o.screenWidth, 800);
     EXPECT_EQ(o.screenHeight, 480);
     EXPECT_EQ(o.ads, AdsMode::Fill);
+    EXPECT_EQ(o.look, LookChoice::Auto);
     EXPECT_FALSE(o.help);
     EXPECT_FALSE(o.version);
     EXPECT_EQ(o.printDump, "");
@@ -92,6 +94,9 @@ TEST(RunnerOptions, AcceptsEveryOptionInBothSpellings) {
         {{"--ads", "fail"}, [](RunnerOptions& o) { o.ads = AdsMode::Fail; }},
         {{"--ads=none"}, [](RunnerOptions& o) { o.ads = AdsMode::None; }},
         {{"--ads", "fill"}, [](RunnerOptions& o) { o.ads = AdsMode::Fill; }},
+        {{"--look", "light"}, [](RunnerOptions& o) { o.look = LookChoice::Light; }},
+        {{"--look=full"}, [](RunnerOptions& o) { o.look = LookChoice::Full; }},
+        {{"--look", "auto"}, [](RunnerOptions& o) { o.look = LookChoice::Auto; }},
         {{"--help"}, [](RunnerOptions& o) { o.help = true; }},
         {{"-h"}, [](RunnerOptions& o) { o.help = true; }},
         {{"--version"}, [](RunnerOptions& o) { o.version = true; }},
@@ -183,6 +188,7 @@ TEST(RunnerOptions, RejectsBadArgumentsWithOneLineNamingOptionAndProblem) {
          "expected android, iphone, desktop or editor, got \"ios\""},
         {{"--platform", "Android"}, "--platform: ", "got \"Android\""},
         {{"--ads", "always"}, "--ads: ", "expected fill, fail or none, got \"always\""},
+        {{"--look", "fast"}, "--look: ", "expected auto, full or light, got \"fast\""},
         {{"--scene", "1", "--scene", "2"}, "--scene: ", "given more than once"},
         {{"--log=a", "--log", "b"}, "--log: ", "given more than once"},
         {{"--headless", "--headless"}, "--headless: ", "given more than once"},
@@ -224,9 +230,9 @@ TEST(RunnerOptions, UsageTextListsEveryOption) {
     const std::string usage = usageText();
     for (const char* option :
          {"--headless", "--scene", "--frames", "--dt", "--input", "--store", "--platform",
-          "--screen", "--log", "--dump", "--screenshot", "--ads", "--manifest", "--help", "-h",
+          "--screen", "--log", "--dump", "--screenshot", "--ads", "--look", "--manifest", "--help", "-h",
           "--version", "--print-dump",
-          "android|iphone|desktop|editor", "fill|fail|none"}) {
+          "android|iphone|desktop|editor", "fill|fail|none", "auto|full|light"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

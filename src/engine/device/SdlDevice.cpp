@@ -7,6 +7,30 @@
 
 namespace swim::engine::sdl {
 
+namespace {
+
+// GL_RENDERER of the current context, through SDL's loader (the device layer draws nothing and
+// links no GL of its own).
+std::string currentRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
+bool isSoftwareRasteriser(std::string_view rendererName) {
+    constexpr std::string_view kSoftware[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader",
+                                              "Software Rasterizer", "Apple Software Renderer",
+                                              "Microsoft Basic Render Driver",
+                                              "GDI Generic"};
+    for (std::string_view name : kSoftware)
+        if (rendererName.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
     // Hints first: they are read when the subsystems start.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -39,7 +63,15 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       settings.width, settings.height, flags);
         if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ || samples == 0) break;
+        if (w->context_) {
+            w->samples_ = samples;
+            w->rendererName_ = currentRendererName();
+            // Drawn in software: the samples would cost the CPU four times the work a pixel.
+            if (samples == 0 || settings.smoothInSoftware || !isSoftwareRasteriser(w->rendererName_)) break;
+            SDL_GL_DeleteContext(w->context_);
+            w->context_ = nullptr;
+        }
+        if (samples == 0) break;
         if (w->window_) SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
     }

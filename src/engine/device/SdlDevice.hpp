@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace swim::engine::sdl {
@@ -17,7 +18,14 @@ struct WindowSettings {
     bool visible = true;  // false: a hidden window, for pictures without a display
     bool vsync = true;
     int samples = 4;  // multisampling of the screen's edges; 0: none
+    // Where the screen is drawn in software (no GPU), multisampling would multiply the CPU's
+    // work for each pixel: false opens the window again without it there.
+    bool smoothInSoftware = true;
 };
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one that draws in software on the CPU:
+// Mesa's llvmpipe, softpipe and swrast, SwiftShader, and the system fallbacks of macOS and Windows.
+bool isSoftwareRasteriser(std::string_view rendererName);
 
 class Window {
 public:
@@ -37,12 +45,18 @@ public:
     bool vsync() const { return vsync_; }
     // SDL's video driver ("x11", "wayland", "offscreen", ...).
     std::string videoDriver() const;
+    // The context's renderer as OpenGL names it, and whether it draws in software.
+    const std::string& rendererName() const { return rendererName_; }
+    bool softwareRasteriser() const { return isSoftwareRasteriser(rendererName_); }
+    int samples() const { return samples_; }
 
 private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool vsync_ = false;
+    std::string rendererName_;
+    int samples_ = 0;
 };
 
 // The accelerometer, the rumble motor and the game controllers, where the device has them. Lives

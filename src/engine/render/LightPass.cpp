@@ -38,9 +38,16 @@ double nowSeconds() {
 
 bool Renderer::Impl::initLight(std::string& error) {
     surfaces = uploadSurfaces();
+    if (quality == DrawQuality::Light) {
+        // One mipmap level a pixel instead of a blend of two: half the texel reads, where the
+        // reading is the CPU's.
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    }
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     // Compared as it is read, with the four nearest texels blended: soft from the start.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -83,8 +90,8 @@ void Renderer::Impl::setFrameLight() {
     glUniform3f(programs.litSkyLight, sky.x, sky.y, sky.z);
     glUniform3f(programs.litGroundLight, ground.x, ground.y, ground.z);
     glUniform1f(programs.litTime, static_cast<float>(std::fmod(game_time::now(), 3600.0)));
-    glUniform1f(programs.litShadowTexel, 1.0f / kShadowSize);
-    glUniform1f(programs.litShadowOffset, 2.0f * kShadowRadius / kShadowSize * 1.5f);
+    glUniform1f(programs.litShadowTexel, 1.0f / shadowSize);
+    glUniform1f(programs.litShadowOffset, 2.0f * kShadowRadius / shadowSize * 1.5f);
 }
 
 void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
@@ -95,7 +102,7 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
     Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     Vec3 x = cross(up, f).normalized(), y = cross(f, x);
     Vec3 centre = cam.transform().position() + cam.transform().forward() * (kShadowRadius * 0.75f);
-    float texel = 2.0f * kShadowRadius / kShadowSize;
+    float texel = 2.0f * kShadowRadius / shadowSize;
     float cx = std::round(dot(x, centre) / texel) * texel, cy = std::round(dot(y, centre) / texel) * texel;
     float cz = dot(f, centre);
     Mat4 light;
@@ -115,7 +122,7 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
     shadowMatrix = toMap * light;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);

@@ -3,6 +3,7 @@
 #include "engine/render/GlApi.hpp"
 #include "engine/render/Models.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -105,6 +106,12 @@ MeshData buildShapes() {
         MeshRange& r = d.ranges[static_cast<int>(k)];
         r.indexCount = static_cast<uint32_t>(d.indices.size()) - r.firstIndex;
         fixWinding(d, r.firstIndex);
+        float reach2 = 0;
+        for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i) {
+            const MeshVertex& v = d.vertices[d.indices[i]];
+            reach2 = std::max(reach2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+        }
+        r.radius = std::sqrt(reach2);
     };
 
     begin(ShapeKind::Box);

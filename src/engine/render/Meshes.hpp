@@ -50,6 +50,7 @@ ShapeKind shapeKind(std::string_view name, bool* known = nullptr);
 
 struct MeshRange {
     uint32_t firstIndex = 0, indexCount = 0;
+    float radius = 0;  // of the sphere round the shape's own origin that holds all its corners
 };
 
 // CPU side, kept apart from GL so the geometry can be checked on its own. Triangles wind
@@ -75,6 +76,7 @@ public:
     // 2 (normalised bytes), material and part pose at 3 (whole numbers as floats).
     void bind() const;
     void draw(ShapeKind kind) const;
+    float radius(ShapeKind kind) const { return ranges_[static_cast<int>(kind)].radius; }
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -27,7 +27,7 @@ Mat4 pixelProjection(int w, int h) {
 }  // namespace
 
 bool Renderer::Impl::init(std::string& error) {
-    if (!programs.build(error)) return false;
+    if (!programs.build(error, quality == DrawQuality::Light)) return false;
     if (!bakeAtlas(error)) return false;
     if (!initLight(error)) return false;
     meshes.upload();
@@ -75,14 +75,20 @@ bool contextIsEnough(std::string& error) {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+std::unique_ptr<Renderer> Renderer::create(std::string& error, DrawQuality quality) {
     if (!render::contextIsEnough(error)) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer());
+    r->impl_->quality = quality;
+    r->impl_->shadowSize = quality == DrawQuality::Light ? 512 : 1024;
     if (!r->impl_->init(error)) return nullptr;
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     r->resize(viewport[2], viewport[3]);
     return r;
+}
+
+DrawQuality Renderer::quality() const {
+    return impl_->quality;
 }
 
 void Renderer::resize(int width, int height) {

@@ -15,13 +15,20 @@
 
 namespace swim::engine {
 
+// How much of the look is worked out per pixel. Full: light, highlights, waves and fog at every
+// pixel, with two soft looks into a 1024-texel shadow map. Light: the same light worked out at
+// the shapes' corners, one look into a 512-texel map; for screens drawn in software, where every
+// pixel's work is the CPU's.
+enum class DrawQuality { Full, Light };
+
 class Renderer : public FrameDrawer {
 public:
     // Loads GL objects, the font and the generated textures; `error` says why when it fails.
-    static std::unique_ptr<Renderer> create(std::string& error);
+    static std::unique_ptr<Renderer> create(std::string& error, DrawQuality quality = DrawQuality::Full);
     ~Renderer() override;
 
     void resize(int width, int height);
+    DrawQuality quality() const;
     void draw(Scene& scene) override;
     void finish(Scene& scene) override;
 

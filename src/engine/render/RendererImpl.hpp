@@ -85,7 +85,8 @@ struct Renderer::Impl {
     unsigned surfaces = 0;  // texture array of the made surfaces
     unsigned shadowTexture = 0, shadowFramebuffer = 0;
     unsigned emptyVertexArray = 0;  // for the sky, whose corners the shader makes
-    static constexpr int kShadowSize = 1024;
+    DrawQuality quality = DrawQuality::Full;
+    int shadowSize = 1024;  // texels along each side of the shadow map
     static constexpr float kShadowRadius = 36.0f;  // metres around the view's middle
     static constexpr float kShadowDepth = 200.0f;  // metres towards and away from the sun
     bool shadowsEnabled = true;

@@ -22,6 +22,32 @@ Vec3 originOf(const Mat4& m) {
     return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
 }
 
+// The six sides of what a camera sees, from its view-projection: a point p is inside all of them
+// when dot(normal, p) + offset >= 0 for each.
+struct ViewVolume {
+    Vec3 normal[6];
+    float offset[6];
+
+    explicit ViewVolume(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            int row = i / 2;
+            float sign = i % 2 ? -1.0f : 1.0f;
+            Vec3 n{vp.at(3, 0) + sign * vp.at(row, 0), vp.at(3, 1) + sign * vp.at(row, 1),
+                   vp.at(3, 2) + sign * vp.at(row, 2)};
+            float d = vp.at(3, 3) + sign * vp.at(row, 3);
+            float length = std::max(n.length(), 1e-20f);
+            normal[i] = n / length;
+            offset[i] = d / length;
+        }
+    }
+
+    bool sees(const Vec3& centre, float radius) const {
+        for (int i = 0; i < 6; ++i)
+            if (dot(normal[i], centre) + offset[i] < -radius) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -224,10 +250,18 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
 
-    // Opaque shapes first, writing depth.
+    // Opaque shapes first, writing depth. Shapes wholly outside the view are left out: their
+    // corners would only be worked out to be thrown away.
+    ViewVolume view(viewProjection);
     blended.clear();
     for (size_t i = 0; i < records.shapes.size(); ++i) {
         const draw::WorldShape& m = records.shapes[i];
+        float scale = 0;
+        for (int c = 0; c < 3; ++c)
+            scale = std::max(scale, Vec3{m.model.at(0, c), m.model.at(1, c), m.model.at(2, c)}.length());
+        // Moved parts (a swinging arm, a turning bucket) may reach a little past the shape at rest.
+        float reach = meshes.radius(shapeKinds[i]) * scale * (m.partPoseCount > 0 ? 1.5f : 1.0f);
+        if (!view.sees(originOf(m.model), reach)) continue;
         if (m.color.a < 0.999f) {
             blended.push_back({Kind::Mesh, i, 0, dot(originOf(m.model) - eye, forward)});
             continue;

@@ -188,6 +188,162 @@ void main() {
 }
 )";
 
+// The light look, for screens drawn in software (a driver without a GPU, a browser's fallback):
+// the same sun, sky, ground light, highlights and reflections worked out at each corner of a
+// shape instead of at each pixel. A pixel only looks up its made surface and the sun's shadow
+// once, and works out its fog (a large ground's corners lie far off in the fog). Box faces are flat, so their surfaces map exactly from the corners; the water keeps its
+// tiles but not its moving waves.
+constexpr const char* kLightLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_material;
+uniform mat4 u_viewProjection;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_partPoses[8];
+uniform mat4 u_shadowMatrix;
+uniform float u_shadowOffset;
+uniform highp vec4 u_color;
+uniform highp vec3 u_scale;
+uniform highp vec4 u_surfTop;
+uniform highp vec4 u_surfSide;
+uniform vec3 u_toSun;
+uniform vec3 u_sunLight;
+uniform vec3 u_skyLight;
+uniform vec3 u_groundLight;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform highp vec3 u_eye;
+uniform highp vec2 u_fog;
+// A pixel's colour is surface * (shade + sunlit * its shadow) + added: the corner's light, with
+// the sky seen in shiny things already mixed in; then the fog.
+out vec3 v_shade;
+out vec3 v_sunlit;
+out vec3 v_added;
+out vec3 v_tint;           // the part's colour, which tints a made surface
+out highp vec3 v_surface;  // the made surface's place and layer
+flat out int v_surfaceMode;  // 0 none (the colour is in the light), 1 a surface, 2 the pool's tiles
+out highp vec3 v_shadow;
+out highp vec3 v_toEye;
+void main() {
+    mat4 pose = u_partPoses[int(a_material.y + 0.5)];
+    vec4 local = pose * vec4(a_position, 1.0);
+    vec3 localNormal = mat3(pose) * a_normal;
+    vec4 world = u_model * local;
+    vec3 n = normalize(u_normalMatrix * localNormal);
+    vec3 base = a_color.rgb * mix(vec3(1.0), u_color.rgb, a_color.a);
+    vec3 albedo = base * base;
+    int material = int(a_material.x + 0.5);
+
+    vec3 an = abs(localNormal);
+    bool top = an.y >= max(an.x, an.z);
+    highp vec4 face = top ? u_surfTop : u_surfSide;
+    bool water = face.y > 2.5 || material == 7;
+    highp float tile = max(face.z, 0.01);
+    v_surfaceMode = 0;
+    v_surface = vec3(0.0);
+    if (water) {
+        if (face.x >= 0.0) {
+            v_surfaceMode = 2;
+            v_surface = vec3(world.xz / tile, face.x);
+        }
+    } else if (face.y > 0.5) {
+        highp vec3 q = (local.xyz + 0.5) * u_scale;
+        highp vec2 uv;
+        if (top) {
+            if (face.y > 1.5 && face.y < 2.5)
+                uv = u_scale.z >= u_scale.x ? vec2(local.x + 0.5, q.z / tile) : vec2(local.z + 0.5, q.x / tile);
+            else
+                uv = q.xz / tile;
+        } else {
+            uv = (an.x > an.z ? q.zy : q.xy) / tile;
+        }
+        if (face.w > 0.5) uv = uv.yx;
+        v_surfaceMode = 1;
+        v_surface = vec3(uv, face.x);
+        albedo = vec3(1.0);  // the pixel's surface is the colour
+    }
+    v_tint = base;
+
+    highp vec3 toEye = u_eye - world.xyz;
+    highp float dist = length(toEye);
+    vec3 v = vec3(toEye / max(dist, 0.0001));
+    float shine = 0.0, power = 16.0, mirror = 0.0;
+    if (water) { shine = 1.0; power = 150.0; mirror = 1.0; }
+    else if (material == 1) { shine = 0.5; power = 60.0; mirror = 0.15; }
+    else if (material == 2) { shine = 0.9; power = 120.0; mirror = 0.5; }
+    else if (material == 3) { shine = 0.6; power = 40.0; mirror = 0.25; }
+    vec3 shade, sunlit, highlight = vec3(0.0), sky = vec3(0.0);
+    float seen = 0.0;  // how much of the sky a shiny face shows
+    if (material == 5) {
+        shade = vec3(1.6);  // a lamp lights itself
+        sunlit = vec3(0.0);
+    } else {
+        shade = mix(u_groundLight, u_skyLight, n.y * 0.5 + 0.5);
+        float toSun = max(dot(n, u_toSun), 0.0);
+        sunlit = u_sunLight * toSun;
+        if (shine > 0.0) {
+            vec3 h = normalize(u_toSun + v);
+            highlight = u_sunLight * (shine * pow(max(dot(n, h), 0.0), power) * step(0.0001, toSun));
+            float facing = 1.0 - max(dot(n, v), 0.0);
+            float fresnel = 0.04 + 0.96 * facing * facing * facing * facing * facing;
+            vec3 r = reflect(-v, n);
+            sky = mix(u_skyHorizon, u_skyTop, clamp(r.y, 0.0, 1.0));
+            seen = clamp(fresnel * mirror, 0.0, 1.0);
+        }
+    }
+    float keep = 1.0 - seen;
+    v_shade = albedo * shade * keep;
+    // A made surface's highlight (the water's glint) is left out of its shadow.
+    v_sunlit = (albedo * sunlit + (v_surfaceMode == 0 ? highlight : vec3(0.0))) * keep;
+    v_added = sky * seen + (v_surfaceMode == 0 ? vec3(0.0) : highlight * keep);
+    v_toEye = toEye;
+    v_shadow = (u_shadowMatrix * vec4(world.xyz + n * u_shadowOffset, 1.0)).xyz;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr const char* kLightLitFragment = R"(
+precision mediump float;
+precision mediump sampler2DArray;
+precision mediump sampler2DShadow;
+in vec3 v_shade;
+in vec3 v_sunlit;
+in vec3 v_added;
+in vec3 v_tint;
+in highp vec3 v_surface;
+flat in int v_surfaceMode;
+in highp vec3 v_shadow;
+in highp vec3 v_toEye;
+uniform highp vec4 u_color;
+uniform sampler2DArray u_surfaces;
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowOn;
+uniform vec3 u_skyHorizon;
+uniform highp vec2 u_fog;
+out vec4 o_color;
+void main() {
+    vec3 surface = vec3(1.0);
+    if (v_surfaceMode == 1) {
+        vec4 texel = texture(u_surfaces, v_surface);
+        surface = texel.rgb * mix(vec3(1.0), 1.25 * v_tint, texel.a);
+        surface *= surface;
+    } else if (v_surfaceMode == 2) {
+        surface = texture(u_surfaces, v_surface).rgb * 1.25;
+        surface *= surface;
+    }
+    float lit = 1.0;
+    highp vec3 s = v_shadow;
+    if (u_shadowOn > 0.5 && s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
+        lit = texture(u_shadowMap, s);
+    vec3 c = surface * (v_shade + v_sunlit * lit) + v_added;
+    float fog = clamp((length(v_toEye) - u_fog.x) * u_fog.y, 0.0, 1.0);
+    c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
+    o_color = vec4(sqrt(max(c, vec3(0.0))) * u_color.a, u_color.a);
+}
+)";
+
 // The sun's shadow map: only depth, the shapes moved by their part poses like in the lit program.
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -321,8 +477,9 @@ Programs::~Programs() {
         if (p) glDeleteProgram(p);
 }
 
-bool Programs::build(std::string& error) {
-    lit = linkProgram(kLitVertex, kLitFragment, error);
+bool Programs::build(std::string& error, bool lightLook) {
+    lit = lightLook ? linkProgram(kLightLitVertex, kLightLitFragment, error)
+                    : linkProgram(kLitVertex, kLitFragment, error);
     if (!lit) return false;
     quad = linkProgram(kQuadVertex, kQuadFragment, error);
     if (!quad) return false;

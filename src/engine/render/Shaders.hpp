@@ -24,8 +24,9 @@ struct Programs {
     Programs(const Programs&) = delete;
     Programs& operator=(const Programs&) = delete;
 
-    // Compiles and links the lit, quad, plain, shadow and sky programs; `error` says why when it fails.
-    bool build(std::string& error);
+    // Compiles and links the lit, quad, plain, shadow and sky programs; `error` says why when it
+    // fails. `lightLook`: the lit program that works its light out at the shapes' corners.
+    bool build(std::string& error, bool lightLook);
 };
 
 }  // namespace swim::engine::render

@@ -32,6 +32,28 @@ TEST(SdlDevice, WindowAndHeadlessRunsKeepSettingsInTheSameFile) {
     fs::remove_all(home);
 }
 
+TEST(SdlDevice, TellsTheRenderersThatDrawInSoftwareFromThoseOfAGpu) {
+    const std::pair<const char*, bool> names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Google SwiftShader", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+        {"Apple Software Renderer", true},
+        {"Software Rasterizer", true},
+        {"Microsoft Basic Render Driver", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"Adreno (TM) 640", false},
+        {"Mali-G78", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : names)
+        EXPECT_EQ(engine::sdl::isSoftwareRasteriser(name), software) << '"' << name << '"';
+}
+
 }  // namespace
 }  // namespace swim
 #endif

@@ -172,6 +172,17 @@ protected:
         std::filesystem::remove_all(folder_, ec);
     }
 
+    // A renderer of the other quality in place of the fixture's full one.
+    void useQuality(DrawQuality quality) {
+        rt_.reset();
+        renderer_.reset();
+        std::string error;
+        renderer_ = Renderer::create(error, quality);
+        ASSERT_NE(renderer_, nullptr) << error;
+        ASSERT_EQ(renderer_->quality(), quality);
+        renderer_->resize(kW, kH);
+    }
+
     // Builds a runtime whose only scene is `objects`, drawing through the renderer.
     void load(json objects, json look = nullptr) {
         std::string file = (folder_ / "scene.json").string();
@@ -829,11 +840,15 @@ TEST_F(RendererTest, TheSunCastsASoftShadowOnTheFloorUnlessTheSceneTurnsShadowsO
     // Seen from above: a white floor, a box lifted 2 units over it, the sun from +x at 45°, so
     // that the shadow lies 2 units towards -x of the box, on floor the camera sees.
     struct Case {
+        DrawQuality quality;
         bool shadows;
         bool darkUnderTheSun;
     };
-    for (Case c : {Case{true, true}, Case{false, false}}) {
-        SCOPED_TRACE(c.shadows ? "shadows on" : "shadows off");
+    for (Case c : {Case{DrawQuality::Full, true, true}, Case{DrawQuality::Full, false, false},
+                   Case{DrawQuality::Light, true, true}, Case{DrawQuality::Light, false, false}}) {
+        SCOPED_TRACE(std::string(c.quality == DrawQuality::Light ? "light look, " : "full look, ") +
+                     (c.shadows ? "shadows on" : "shadows off"));
+        useQuality(c.quality);
         load({camera({0.2, 0.4, 0.6, 1}, {0, 12, 0}, {90, 0, 0}),
               shape("Floor", {0, -0.05, 0}, {30, 0.1, 30}, {0.9, 0.9, 0.9, 1}),
               shape("Box", {0, 2, 0}, {1.5, 0.2, 1.5}, {0.9, 0.9, 0.9, 1})},
@@ -857,20 +872,54 @@ TEST_F(RendererTest, TheSunCastsASoftShadowOnTheFloorUnlessTheSceneTurnsShadowsO
 }
 
 TEST_F(RendererTest, TheSceneSkyRunsFromItsHorizonUpToItsTopAndFogHidesFarShapes) {
-    // Looking at the horizon: a near and a far red box on a sky from white to deep blue.
-    load({camera({0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0}), shape("Near", {-3, 0, 10}, {2, 2, 2}, {1, 0, 0, 1}),
-          shape("Far", {3, 0, 500}, {90, 90, 90}, {1, 0, 0, 1})},
-         {{"sky", {{"top", {0.1, 0.2, 0.7}}, {"horizon", {0.9, 0.9, 0.9}}}}, {"fog", {{"start", 40}, {"end", 200}}}});
-    frame();
-    Px high = top(kW / 2 - 200, 5), low = top(kW / 2 - 200, kH / 2 - 5);
-    EXPECT_LT(high.r, low.r - 40) << "top " << str(high) << " horizon " << str(low);
-    EXPECT_GT(high.b, high.r + 40) << str(high);
-    Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
-    Vec3 nearPx = cam->screenPointOf({-3, 0, 9}), farPx = cam->screenPointOf({3, 0, 455});
-    Px nearBox = bottom(static_cast<int>(nearPx.x), static_cast<int>(nearPx.y));
-    Px farBox = bottom(static_cast<int>(farPx.x), static_cast<int>(farPx.y));
-    EXPECT_TRUE(reddish(nearBox)) << str(nearBox);
-    EXPECT_TRUE(near(farBox, low.r, low.g, low.b, 12)) << "the far box is lost in the fog: " << str(farBox);
+    // Looking at the horizon: a near and a far red box on a sky from white to deep blue, over a
+    // green ground so large that its corners lie deep in the fog while the part under the
+    // camera does not.
+    for (DrawQuality quality : {DrawQuality::Full, DrawQuality::Light}) {
+        SCOPED_TRACE(quality == DrawQuality::Light ? "light look" : "full look");
+        useQuality(quality);
+        load({camera({0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0}), shape("Near", {-3, 0, 10}, {2, 2, 2}, {1, 0, 0, 1}),
+              shape("Far", {3, 0, 500}, {90, 90, 90}, {1, 0, 0, 1}),
+              shape("Ground", {0, -1.5, 0}, {400, 1, 400}, {0.2, 0.7, 0.2, 1}, "plane")},
+             {{"sky", {{"top", {0.1, 0.2, 0.7}}, {"horizon", {0.9, 0.9, 0.9}}}},
+              {"fog", {{"start", 40}, {"end", 200}}}});
+        frame();
+        Px high = top(kW / 2 - 200, 5), low = top(kW / 2 - 200, kH / 2 - 5);
+        EXPECT_LT(high.r, low.r - 40) << "top " << str(high) << " horizon " << str(low);
+        EXPECT_GT(high.b, high.r + 40) << str(high);
+        Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
+        Vec3 nearPx = cam->screenPointOf({-3, 0, 9}), farPx = cam->screenPointOf({3, 0, 455});
+        Px nearBox = bottom(static_cast<int>(nearPx.x), static_cast<int>(nearPx.y));
+        Px farBox = bottom(static_cast<int>(farPx.x), static_cast<int>(farPx.y));
+        EXPECT_TRUE(reddish(nearBox)) << str(nearBox);
+        EXPECT_TRUE(near(farBox, low.r, low.g, low.b, 12)) << "the far box is lost in the fog: " << str(farBox);
+        Px ground = top(kW / 2, kH - 3);  // about 2 m ahead
+        EXPECT_GT(ground.g, ground.r + 60) << "the near ground is clear of the fog: " << str(ground);
+    }
+}
+
+TEST_F(RendererTest, ShapesOutOfViewCostNoDrawCallAndOnesReachingIntoItAreDrawn) {
+    // The camera looks along +z. Behind it, and far out to the side, two boxes; a long bar whose
+    // middle is out of view but whose end reaches into it. (The sun's shadow map has its own bounds: a shape behind the camera may
+    // still cast a shadow into view, so its calls are left out.)
+    auto drawCalls = [&](json objects) {
+        load(objects);
+        frame();
+        return renderer_->lastDrawCalls() - renderer_->lastShadowDrawCalls();
+    };
+    json base = {camera({0.2, 0.4, 0.6, 1}, {0, 0, 0}, {0, 0, 0}),
+                 shape("Seen", {0, 0, 10}, {1, 1, 1}, {0.9, 0.9, 0.9, 1})};
+    int alone = drawCalls(base);
+    json outOfView = base;
+    outOfView.push_back(shape("Behind", {0, 0, -10}, {1, 1, 1}, {1, 0, 0, 1}));
+    outOfView.push_back(shape("FarSide", {80, 0, 10}, {1, 1, 1}, {1, 0, 0, 1}));
+    EXPECT_EQ(drawCalls(outOfView), alone);
+    json reaching = base;
+    reaching.push_back(shape("Bar", {-30, -2, 10}, {56, 0.5, 0.5}, {1, 0, 0, 1}));
+    EXPECT_EQ(drawCalls(reaching), alone + 1);
+    Box bar = find(reddish);
+    EXPECT_GT(bar.count, 50) << "the bar's end shows at the left";
+    EXPECT_LT(bar.x0, 10);
 }
 
 }  // namespace
