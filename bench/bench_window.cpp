@@ -54,7 +54,7 @@ struct Before {
     int scene;
     double cpuMs, threadMs, drawCalls;
 };
-constexpr Before kBefore[] = {{0, 4.967, 0, 12}, {2, 5.198, 0, 6}, {3, 14.100, 0, 106}, {19, 22.313, 0, 357}};
+constexpr Before kBefore[] = {{0, 5.41, 0.50, 12}, {2, 5.68, 0.71, 6}, {3, 14.86, 3.04, 106}, {19, 21.82, 2.67, 357}};
 
 const char* screenName(int scene) {
     switch (scene) {

@@ -7,7 +7,7 @@
 // line, each checked here and again by the game):
 //   ?scene=N  ?input=NAME.input (a replay shipped in assets/levels)  ?dt=S  ?frames=N
 //   ?dump=NAME.json (written to /tmp/NAME.json when the run ends)  ?platform=android|iphone|desktop
-//   ?ads=fill|fail|none  ?storage=off (play as a browser that refuses storage does)
+//   ?ads=fill|fail|none  ?look=auto|full|light  ?storage=off (play as a browser that refuses storage does)
 (function () {
   'use strict';
 
@@ -71,6 +71,7 @@
       dump: /^[A-Za-z0-9_-]{1,80}\.json$/,
       platform: /^(android|iphone|desktop|editor)$/,
       ads: /^(fill|fail|none)$/,
+      look: /^(auto|full|light)$/,
     };
     var bad = [];
     Object.keys(rules).forEach(function (name) {

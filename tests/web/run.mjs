@@ -71,6 +71,9 @@ test('the main menu draws its title and buttons, and a mouse click presses Play'
   const white = shareOfColour(shot, { x: 280, y: 75, w: 240, h: 50 }, [255, 255, 255], 10);
   assert.ok(white > 0.08 && white < 0.8, `the title's letters cover ${white.toFixed(2)} of their box`);
   assert.equal(await game.page.isVisible('#loading'), false);
+  // Chromium draws here with SwiftShader, on the CPU: the game picks its light look by itself.
+  assert.ok(game.log.some((l) => /^\[render\] the screen is drawn in software \(.*SwiftShader.*\): the light look/.test(l)),
+            'the light look is chosen for SwiftShader');
   // On a desktop the mouse presses the same button.
   await game.page.mouse.click(play.x, play.y);
   await game.waitForLog(/^\[scene\] loaded 2 /);

@@ -66,6 +66,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         if (w->context_) {
             w->samples_ = samples;
             w->rendererName_ = currentRendererName();
+#ifdef __EMSCRIPTEN__
+            if (std::string unmasked = web::unmaskedRenderer(); !unmasked.empty()) w->rendererName_ = unmasked;
+#endif
             // Drawn in software: the samples would cost the CPU four times the work a pixel.
             if (samples == 0 || settings.smoothInSoftware || !isSoftwareRasteriser(w->rendererName_)) break;
             SDL_GL_DeleteContext(w->context_);

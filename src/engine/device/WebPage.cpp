@@ -50,6 +50,16 @@ EM_JS(int, swim_open_link, (const char* address), {
     return 1;
 });
 
+// The browser hides the GPU's name behind "WebKit WebGL"; the debug extension, where the browser
+// offers it, tells it (for instance SwiftShader, the browser's own software fallback).
+EM_JS(int, swim_webgl_renderer, (char* out, int size), {
+    var gl = typeof GLctx !== "undefined" ? GLctx : null;
+    var ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
+    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
+    stringToUTF8(name, out, size);
+    return name.length;
+});
+
 EM_JS(void, swim_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -113,6 +123,12 @@ void vibrate(int milliseconds) {
 
 bool openLink(const std::string& url) {
     return swim_open_link(url.c_str()) != 0;
+}
+
+std::string unmaskedRenderer() {
+    char name[256] = {};
+    swim_webgl_renderer(name, static_cast<int>(sizeof name));
+    return name;
 }
 
 void firstFrameDrawn() {

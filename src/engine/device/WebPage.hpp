@@ -38,6 +38,9 @@ void attachStore(SettingsStore* store);
 void vibrate(int milliseconds);
 // False (nothing opened) for anything but an http, https or mailto address.
 bool openLink(const std::string& url);
+// The current WebGL context's renderer as the browser's debug extension names it; empty where the
+// browser keeps it to itself.
+std::string unmaskedRenderer();
 void firstFrameDrawn();
 void gameEnded(int status);
 

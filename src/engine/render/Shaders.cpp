@@ -320,7 +320,7 @@ uniform highp vec4 u_color;
 uniform sampler2DArray u_surfaces;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowOn;
-uniform vec3 u_skyHorizon;
+uniform highp vec3 u_skyHorizon;  // highp: the corners' program reads it too
 uniform highp vec2 u_fog;
 out vec4 o_color;
 void main() {
