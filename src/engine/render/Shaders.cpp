@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/Math.hpp"
 
@@ -14,6 +15,28 @@ namespace {
 
 // Shaders keep to what GLSL ES 3.00 also has: the first line (kShaderVersionLine) is all that
 // differs between the desktop and the browser.
+
+// The place of a face's point in a layer of made surfaces, from the shape's own box in metres;
+// `face`: layer, mapping, metres a layer, turned. Shared by the full look's pixels and the light
+// look's corners, ahead of their own defaults (so every number says its precision).
+constexpr const char* kSurfacePlace = R"(
+highp vec3 surfacePlace(highp vec3 local, highp vec3 localNormal, highp vec3 scale, highp vec4 face, bool top) {
+    highp vec3 q = (local + 0.5) * scale;
+    highp float tile = max(face.z, 0.01);
+    highp vec2 uv;
+    if (top) {
+        if (face.y > 1.5 && face.y < 2.5)  // strip: once across the narrower side
+            uv = scale.z >= scale.x ? vec2(local.x + 0.5, q.z / tile) : vec2(local.z + 0.5, q.x / tile);
+        else
+            uv = q.xz / tile;
+    } else {
+        highp vec3 an = abs(localNormal);
+        uv = (an.x > an.z ? q.zy : q.xy) / tile;
+    }
+    if (face.w > 0.5) uv = uv.yx;
+    return vec3(uv, face.x);
+}
+)";
 
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -104,25 +127,6 @@ float sunShadow() {
     return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
 }
 
-// The face's place in a layer of made surfaces, from the shape's own box in metres.
-highp vec3 surfaceUv(highp vec4 face, bool top) {
-    highp vec3 q = (v_local + 0.5) * u_scale;
-    highp float tile = max(face.z, 0.01);
-    highp vec2 uv;
-    if (top) {
-        if (face.y > 1.5 && face.y < 2.5) {  // strip: once across the narrower side
-            uv = u_scale.z >= u_scale.x ? vec2(v_local.x + 0.5, q.z / tile) : vec2(v_local.z + 0.5, q.x / tile);
-        } else {
-            uv = q.xz / tile;
-        }
-    } else {
-        vec3 an = abs(v_localNormal);
-        uv = (an.x > an.z ? q.zy : q.xy) / tile;
-    }
-    if (face.w > 0.5) uv = uv.yx;
-    return vec3(uv, face.x);
-}
-
 void main() {
     vec3 n = normalize(v_normal);
     highp vec3 toEye = u_eye - v_world;
@@ -155,7 +159,7 @@ void main() {
         }
         shine = 1.0; power = 150.0; mirror = 1.0;
     } else if (face.y > 0.5) {
-        vec4 texel = texture(u_surfaces, surfaceUv(face, top));
+        vec4 texel = texture(u_surfaces, surfacePlace(v_local, v_localNormal, u_scale, face, top));
         albedo = toLinear(texel.rgb * mix(vec3(1.0), 1.25 * base, texel.a));
     }
 
@@ -249,19 +253,8 @@ void main() {
             v_surface = vec3(world.xz / tile, face.x);
         }
     } else if (face.y > 0.5) {
-        highp vec3 q = (local.xyz + 0.5) * u_scale;
-        highp vec2 uv;
-        if (top) {
-            if (face.y > 1.5 && face.y < 2.5)
-                uv = u_scale.z >= u_scale.x ? vec2(local.x + 0.5, q.z / tile) : vec2(local.z + 0.5, q.x / tile);
-            else
-                uv = q.xz / tile;
-        } else {
-            uv = (an.x > an.z ? q.zy : q.xy) / tile;
-        }
-        if (face.w > 0.5) uv = uv.yx;
         v_surfaceMode = 1;
-        v_surface = vec3(uv, face.x);
+        v_surface = surfacePlace(local.xyz, localNormal, u_scale, face, top);
         albedo = vec3(1.0);  // the pixel's surface is the colour
     }
     v_tint = base;
@@ -427,10 +420,12 @@ void main() {
 }
 )";
 
+// `body` after the version line, and after the surfaces' shared function where it uses it.
 GLuint compileShader(GLenum type, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {kShaderVersionLine, body};
-    glShaderSource(s, 2, parts, nullptr);
+    bool surfaces = std::strstr(body, "surfacePlace(") != nullptr;
+    const char* parts[3] = {kShaderVersionLine, surfaces ? kSurfacePlace : "", body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
