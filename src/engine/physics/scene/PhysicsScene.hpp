@@ -129,7 +129,7 @@ private:
     // to a parent of it), which leaves the colliders' places within the body as they were.
     void markMoved(SceneObject& o, bool bodyWrite);
     void markRecordsMoved(SceneObject& o, bool bodyWrite);
-    void syncCollider(uint64_t key);
+    void syncCollider(uint64_t key, ColliderEntry* entry);  // entry: the collider's, found by key
     // A script put the object of `owner`'s body somewhere that is no number (NaN, infinity):
     // the body stays where it was, the object goes back there, and the error names the
     // component. False when the pose is sound.

@@ -33,11 +33,17 @@ void PhysicsScene::markRecordsMoved(SceneObject& o, bool bodyWrite) {
             // A collider of its own body follows its object; a part of a rigid body is looked at
             // again in case it moved within the body, or to another parent.
             if (it->second.body || !bodyWrite) markDirty(key, it->second.dirty);
-        } else if (auto r = rigids_.find(key); r != rigids_.end()) {
-            if (r->second.body && &o != writing_) markDirty(key, r->second.dirty);
-        } else if (auto k = controllers_.find(key); k != controllers_.end()) {
-            if (&o != writing_) markDirty(key, k->second.dirty);
+            continue;
         }
+        // Most objects with colliders have neither rigid bodies nor controllers.
+        if (!rigids_.empty())
+            if (auto r = rigids_.find(key); r != rigids_.end()) {
+                if (r->second.body && &o != writing_) markDirty(key, r->second.dirty);
+                continue;
+            }
+        if (!controllers_.empty())
+            if (auto k = controllers_.find(key); k != controllers_.end())
+                if (&o != writing_) markDirty(key, k->second.dirty);
     }
 }
 
@@ -52,7 +58,7 @@ void PhysicsScene::syncTransforms() {
     for (uint64_t key : dirty_) {
         if (auto it = colliders_.find(key); it != colliders_.end()) {
             it->second.dirty = false;
-            syncCollider(key);
+            syncCollider(key, &it->second);
         } else if (auto r = rigids_.find(key); r != rigids_.end()) {
             r->second.dirty = false;
             SceneObject* o = r->second.object.get();
@@ -82,22 +88,23 @@ void PhysicsScene::syncTransforms() {
     refreshControllers();
 }
 
-void PhysicsScene::syncCollider(uint64_t key) {
-    auto it = colliders_.find(key);
-    Collider* c = it->second.ref.get();
+void PhysicsScene::syncCollider(uint64_t key, ColliderEntry* entry) {
+    Collider* c = entry->ref.get();
     if (!c) return;
     SceneObject& o = c->object();
     // Moved under another parent: it may join a different rigid body, or leave one.
     RigidEntry* now = carrierOf(o);
-    uint64_t was = it->second.carrier;
+    uint64_t was = entry->carrier;
     if ((now ? now->key : 0) != was) {
         refreshObject(o);
         if (auto old = rigids_.find(was); old != rigids_.end())
             if (SceneObject* top = old->second.object.get()) assignSubtree(*top, &old->second);
-        it = colliders_.find(key);
+        // The entry may have been made anew.
+        auto it = colliders_.find(key);
         if (it == colliders_.end()) return;
+        entry = &it->second;
     }
-    ColliderEntry& e = it->second;
+    ColliderEntry& e = *entry;
     if (e.body) {
         if (!refuseBrokenPose(o, e.body, *c)) world_->setPose(e.body, poseOf(o));
         return;

@@ -217,6 +217,9 @@ public:
     // unless hitTriggers is false.
     std::optional<WorldHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   uint32_t layerMask = kDefaultLayers, bool hitTriggers = true) const;
+    // Rays test every moving body one by one, however many there are (for tests that hold the
+    // searches through the grid and the tree of moving bodies to that walk's answers).
+    void setPlainRayWalk(bool plain);
 
 private:
     struct Impl;

@@ -1,7 +1,8 @@
 // Ray casts: the nearest collider along a ray. Scenery is searched through a tree built once
 // (and rebuilt only when enough of it changed); moving bodies, and scenery that joined or moved
-// since, are tested one by one while they are few, and through a tree of their bounds that
-// follows their moves once they are many. Every shape is met by an exact test (RayShapes.hpp).
+// since, are tested one by one while they are few, and once they are many through a grid of
+// their bounds that follows their moves (short rays) or a tree of them (long rays). Every shape
+// is met by an exact test (RayShapes.hpp).
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
 #include "engine/physics/world/PhysicsWorld.hpp"
@@ -20,12 +21,18 @@ constexpr uint64_t kSettleSteps = 30;
 constexpr float kLooseSlack = 0.05f;
 // Scenery bounds are widened by this much against rounding.
 constexpr float kLeafSlack = 1e-3f;
-// Up to this many moving bodies a ray tests each one; beyond, the tree of their bounds is kept,
-// until they fall below half as many again.
+// Up to this many moving bodies a ray tests each one; beyond, the grid of their bounds is kept
+// (and the tree, once a long ray came), until they fall below half as many again.
 constexpr size_t kMovingTreeFrom = 16;
 // A box in that tree is this much wider than its body's bounds, so a body that moves a little
-// stays inside it and the tree is left alone.
+// stays inside it and the tree is left alone. The grid lists a body in the cells of a box as much
+// wider, against any small move of its bounds that reached neither.
 constexpr float kMovingMargin = 0.1f;
+// A ray that crosses more layers of the grid's cells than this walks the tree instead.
+constexpr int kMaxGridLayers = 32;
+// A grid's cells are this many times the typical body's size: a short ray looks in a few cells,
+// a body is listed in a few.
+constexpr float kCellsPerBody = 2.0f;
 
 bool settled(const Body& body, uint64_t step) { return !body.movedOnce || body.movedAtStep + kSettleSteps <= step; }
 
@@ -52,6 +59,14 @@ btDbvtVolume looseBounds(const Body& body) {
     return btDbvtVolume::FromMM(lo - slack, hi + slack);
 }
 
+void placeInGrid(RayIndex& rays, Body& body) {
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    bool bounded = boundsOf(body, lo, hi);
+    float wider = kLooseSlack + kMovingMargin;
+    btVector3 pad(wider, wider, wider);
+    rays.grid.place(&body, body.gridPlace, lo - pad, hi + pad, bounded);
+}
+
 void placeInTree(RayIndex& rays, Body& body) {
     btDbvtVolume box = looseBounds(body);
     if (body.looseNode) {
@@ -62,17 +77,53 @@ void placeInTree(RayIndex& rays, Body& body) {
     body.looseNode = rays.moving.insert(box, &body);
 }
 
+// Where the body's bounds are kept for rays among many moving bodies: the grid, and the tree
+// while there is one.
+void placeMoving(RayIndex& rays, Body& body) {
+    if (rays.gridOn) placeInGrid(rays, body);
+    if (rays.movingTree) placeInTree(rays, body);
+}
+
 void dropMovingTree(RayIndex& rays) {
-    for (Body* b : rays.loose) b->looseNode = nullptr;
+    for (Body* b : rays.loose) {
+        b->looseNode = nullptr;
+        b->gridPlace = {};
+    }
     rays.moving.clear();
     rays.movingTree = false;
+    rays.grid.reset(1);
+    rays.gridOn = false;
+}
+
+// The grid's cells sized after the bodies now on the list: the median of their bounds' longest
+// sides.
+void startGrid(RayIndex& rays) {
+    std::vector<float> sides;
+    sides.reserve(rays.loose.size());
+    for (const Body* b : rays.loose) {
+        btVector3 lo, hi;
+        if (!boundsOf(*b, lo, hi)) continue;
+        btVector3 side = hi - lo;
+        float longest = std::max({side.x(), side.y(), side.z()});
+        if (std::isfinite(longest)) sides.push_back(longest + 2 * (kLooseSlack + kMovingMargin));
+    }
+    float cell = 1.0f;
+    if (!sides.empty()) {
+        std::nth_element(sides.begin(), sides.begin() + long(sides.size() / 2), sides.end());
+        cell = std::clamp(sides[sides.size() / 2] * kCellsPerBody, 0.25f, 100.0f);
+    }
+    for (Body* b : rays.loose) b->gridPlace = {};
+    rays.grid.reset(cell);
+    rays.gridOn = true;
+    rays.gridBuiltFor = rays.loose.size();
+    for (Body* b : rays.loose) placeInGrid(rays, *b);
 }
 
 void addLoose(RayIndex& rays, Body& body) {
     if (body.looseSlot >= 0) return;
     body.looseSlot = int(rays.loose.size());
     rays.loose.push_back(&body);
-    if (rays.movingTree) placeInTree(rays, body);
+    placeMoving(rays, body);
 }
 
 void removeLoose(RayIndex& rays, Body& body) {
@@ -86,7 +137,8 @@ void removeLoose(RayIndex& rays, Body& body) {
         rays.moving.remove(body.looseNode);
         body.looseNode = nullptr;
     }
-    if (rays.movingTree && rays.loose.size() < kMovingTreeFrom / 2) dropMovingTree(rays);
+    rays.grid.remove(&body, body.gridPlace);
+    if (rays.gridOn && rays.loose.size() < kMovingTreeFrom / 2) dropMovingTree(rays);
 }
 
 void killLeaf(RayIndex& rays, Body& body) {
@@ -152,15 +204,20 @@ void PhysicsWorld::Impl::raysSceneryMoved(Body& body) {
 }
 
 void PhysicsWorld::Impl::raysBoundsMoved(Body& body) {
-    if (rays.movingTree && body.looseNode) placeInTree(rays, body);
+    if (body.looseSlot >= 0) placeMoving(rays, body);
 }
 
 void PhysicsWorld::Impl::raysBodiesStepped() {
-    if (!rays.movingTree) return;
+    if (!rays.gridOn) return;
+    // Cells sized for far fewer or far more bodies than there are now, or many cells left empty by
+    // bodies that went far: the grid starts again.
+    size_t n = rays.loose.size();
+    if (n > 2 * rays.gridBuiltFor || 2 * n < rays.gridBuiltFor || rays.grid.cellCount() > 16 * n + 4096)
+        startGrid(rays);
     for (Body* b : rays.loose)
-        if (b->kind != BodyKind::Static) placeInTree(rays, *b);
+        if (b->kind != BodyKind::Static) placeMoving(rays, *b);
     // Boxes put back one at a time wear the tree down; a few passes a step keep it shallow.
-    rays.moving.optimizeIncremental(1 + int(rays.loose.size() / 32));
+    if (rays.movingTree) rays.moving.optimizeIncremental(1 + int(rays.loose.size() / 32));
 }
 
 void PhysicsWorld::Impl::raysAfterStep() {
@@ -228,12 +285,30 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     best = met ? out.distance : length;
 
     const std::vector<Body*>* near = &rays.loose;
-    if (rays.loose.size() > kMovingTreeFrom) {
-        if (!rays.movingTree) {
-            rays.movingTree = true;
-            for (Body* b : rays.loose) placeInTree(rays, *b);
+    if (rays.loose.size() > kMovingTreeFrom && !rays.plainWalk) {
+        if (!rays.gridOn) startGrid(rays);
+        if (++rays.rayStamp == 0) {
+            for (Body* b : rays.loose) b->raySeen = 0;
+            rays.rayStamp = 1;
         }
-        nearRay(rays, from, inv, best);
+        uint32_t stamp = rays.rayStamp;
+        rays.met.clear();
+        bool shortRay = rays.grid.near(from, dir, best, kMaxGridLayers, [&](Body* b) {
+            if (b->raySeen == stamp) return;
+            b->raySeen = stamp;
+            rays.met.push_back(b);
+        });
+        if (shortRay) {
+            // In the list's order, so ties between equally near hits go as in the plain walk.
+            std::sort(rays.met.begin(), rays.met.end(),
+                      [](const Body* a, const Body* b) { return a->looseSlot < b->looseSlot; });
+        } else {
+            if (!rays.movingTree) {
+                rays.movingTree = true;
+                for (Body* b : rays.loose) placeInTree(rays, *b);
+            }
+            nearRay(rays, from, inv, best);
+        }
         near = &rays.met;
     }
     btVector3 slack(kLooseSlack, kLooseSlack, kLooseSlack);
@@ -266,6 +341,8 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& dir, fl
     }
     return met;
 }
+
+void PhysicsWorld::setPlainRayWalk(bool plain) { impl_->rays.plainWalk = plain; }
 
 std::optional<WorldHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                             bool hitTriggers) const {

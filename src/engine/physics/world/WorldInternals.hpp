@@ -16,6 +16,7 @@
 #include "engine/physics/world/BodyPose.hpp"
 #include "engine/physics/world/BulletMath.hpp"
 #include "engine/physics/world/ColliderShape.hpp"
+#include "engine/physics/world/MovingGrid.hpp"
 #include "engine/physics/world/PhysicsWorld.hpp"
 #include "engine/physics/world/RayShapes.hpp"
 #include "engine/physics/world/StaticIndex.hpp"
@@ -91,6 +92,8 @@ struct Body {
     int treeLeaf = -1;
     int looseSlot = -1;
     btDbvtNode* looseNode = nullptr;  // its box in the tree of moving bodies, while there is one
+    MovingGrid::Place gridPlace;      // its cells in the grid of moving bodies, while there is one
+    mutable uint32_t raySeen = 0;     // the last ray that took it from the grid
     int wheelLoad = -1;               // a car's entry in the wheels' loads of the step (WheelForces.cpp)
     // A kinematic collider that nothing in the world could meet (no dynamic body, character or
     // trigger is there): Bullet's broad phase keeps its entry but it is not refreshed, and steps
@@ -176,8 +179,9 @@ struct StaticLeaf {
 
 // What ray casts search: the scenery tree, and everything else (moving bodies, and scenery that
 // joined or moved since the tree was built) in a list. Once the list is long, its bodies' bounds
-// are also kept in a tree that follows every move (`moving`), so a ray tests only the bodies
-// near its path.
+// are also kept in a grid that follows every move, so a short ray tests only the bodies in the
+// cells along its path; after the first ray that crosses too many cells they are kept in a tree
+// too (`moving`), which such long rays walk.
 struct RayIndex {
     StaticIndex tree;
     std::vector<StaticLeaf> leaves;
@@ -187,6 +191,11 @@ struct RayIndex {
     std::vector<StaticIndex::Item> items;  // reused by rebuilds
     btDbvt moving;
     bool movingTree = false;
+    MovingGrid grid;
+    bool gridOn = false;
+    size_t gridBuiltFor = 0;                 // how many bodies the grid's cell size was chosen for
+    uint32_t rayStamp = 0;                   // counts the rays through the grid
+    bool plainWalk = false;                  // tests: every moving body one by one
     std::vector<Body*> met;                  // scratch of a cast: the moving bodies near the ray
     std::vector<const btDbvtNode*> stack;    // scratch of a cast
 };

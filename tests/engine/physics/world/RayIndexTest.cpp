@@ -1,9 +1,13 @@
 // Ray casts search scenery through a tree built once and everything else one by one (or, when
-// there are many moving bodies, through a tree of their bounds); scenery and moving bodies that
-// move, join, leave or are switched off must be found where they are now, whatever a tree holds.
+// there are many moving bodies, through a grid of their bounds, or a tree of them for long rays);
+// scenery and moving bodies that move, join, leave or are switched off must be found where they
+// are now, whatever a tree or the grid holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -81,6 +85,21 @@ struct Churned {
             placed[i].enabled = !placed[i].enabled;
             world.setEnabled(ids[i], placed[i].enabled);
         }
+    }
+    // `steps` steps, before each every third of the first `range` bodies pushed `dz` along z; then
+    // `jumps` of them put elsewhere, `changes` taken out and switched, `added` kinematic ones join.
+    void churn(std::mt19937& rng, size_t range, int steps, float dz, int jumps, int changes, int added) {
+        for (int s = 0; s < steps; ++s) {
+            for (size_t i = 0; i < range; i += 3) {
+                if (placed[i].removed) continue;
+                placed[i].pose.position.z += dz;
+                world.setPose(ids[i], placed[i].pose);
+            }
+            world.step(1.0f / 60.0f);
+        }
+        jump(rng, range, jumps);
+        removeAndSwitch(rng, range, changes);
+        for (int k = 0; k < added; ++k) add(rng, BodyKind::Kinematic);
     }
 };
 
@@ -194,17 +213,7 @@ TEST(PhysicsWorldRayIndex, ManyMovingBodiesAreMetAsEachAloneWouldBe) {
     c.world.step(1.0f / 60.0f);
     for (int round = 0; round < 4; ++round) {
         // Small moves that stay inside a body's box in the tree, and jumps that leave it.
-        for (int s = 0; s < 20; ++s) {
-            for (size_t i = 0; i < 60; i += 3) {
-                if (c.placed[i].removed) continue;
-                c.placed[i].pose.position.z += 0.03f;
-                c.world.setPose(c.ids[i], c.placed[i].pose);
-            }
-            c.world.step(1.0f / 60.0f);
-        }
-        c.jump(rng, 60, 10);
-        c.removeAndSwitch(rng, 60, 3);
-        for (int k = 0; k < 3; ++k) c.add(rng, BodyKind::Kinematic);
+        c.churn(rng, 60, 20, 0.03f, 10, 3, 3);
         check("moved between steps");
         c.world.step(1.0f / 60.0f);
         check("after a step");
@@ -277,6 +286,242 @@ TEST(PhysicsWorldRayIndex, SceneryAloneSkipsItsStepButOverlapsStillEnd) {
     world.step(1.0f / 60.0f);
     ASSERT_EQ(world.triggerEvents().size(), 1u);
     EXPECT_TRUE(world.triggerEvents()[0].enter);
+}
+
+// ---- the grid of moving bodies against the plain walk of them ----
+
+struct Ray {
+    Vec3 from, dir;
+    float length;
+};
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every ray answered by the world as it stands, and by the same world testing each moving body
+// one by one: the same body (ties between equally near hits included), distance, point and normal
+// to the bit. Returns how many met something.
+int expectSameAsPlainWalk(PhysicsWorld& w, const std::vector<Ray>& rays, uint32_t layers = kDefaultLayers,
+                          bool triggers = true) {
+    int hits = 0;
+    for (size_t r = 0; r < rays.size(); ++r) {
+        const Ray& ray = rays[r];
+        w.setPlainRayWalk(false);
+        auto searched = w.raycast(ray.from, ray.dir, ray.length, layers, triggers);
+        w.setPlainRayWalk(true);
+        auto walked = w.raycast(ray.from, ray.dir, ray.length, layers, triggers);
+        w.setPlainRayWalk(false);
+        EXPECT_EQ(searched.has_value(), walked.has_value()) << "ray " << r;
+        if (!searched || !walked) continue;
+        ++hits;
+        EXPECT_EQ(searched->owner, walked->owner) << "ray " << r;
+        EXPECT_TRUE(sameBits(searched->distance, walked->distance)) << "ray " << r;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(sameBits((&searched->point.x)[i], (&walked->point.x)[i])) << "ray " << r;
+            EXPECT_TRUE(sameBits((&searched->normal.x)[i], (&walked->normal.x)[i])) << "ray " << r;
+        }
+    }
+    return hits;
+}
+
+BodyDesc movingBox(uint64_t owner, Vec3 size) {
+    BodyDesc d;
+    d.kind = BodyKind::Kinematic;
+    d.owner = owner;
+    d.shape.size = size;
+    return d;
+}
+
+// A lattice of small moving boxes, 8 x 3 x 8, 1.5 units apart, owners from 1.
+std::vector<BodyId> lattice(PhysicsWorld& w, Vec3 size = {0.5f, 0.5f, 0.5f}) {
+    std::vector<BodyId> ids;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 8; ++z)
+                ids.push_back(w.addBody(movingBox(ids.size() + 1, size),
+                                        {{float(x) * 1.5f, float(y) * 1.5f, float(z) * 1.5f}, {}, {1, 1, 1}}));
+    return ids;
+}
+
+// Rays from random points in and around the lattice towards random points, of the given lengths.
+std::vector<Ray> raysAround(std::mt19937& rng, int count, std::vector<float> lengths, float spread = 14) {
+    std::uniform_real_distribution<float> place(-2, spread);
+    std::vector<Ray> rays;
+    for (int i = 0; i < count; ++i) {
+        Vec3 from{place(rng), place(rng) * 0.4f, place(rng)}, to{place(rng), place(rng) * 0.4f, place(rng)};
+        rays.push_back({from, to - from, lengths[size_t(i) % lengths.size()]});
+    }
+    return rays;
+}
+
+struct GridCase {
+    const char* name;
+    // Builds the world and returns the rays; may change the world between rounds of rays.
+    std::function<void(PhysicsWorld&, std::mt19937&, const std::function<void(const std::vector<Ray>&)>&)> run;
+};
+
+TEST(PhysicsWorldRayIndex, RaysAmongManyMovingBodiesMeetWhatThePlainWalkMeets) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<GridCase> cases = {
+        {"short rays across cells, straight and slanted",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             lattice(w);
+             check(raysAround(rng, 600, {0.5f, 1.5f, 3, 6}));
+             std::vector<Ray> straight;
+             for (int i = 0; i < 40; ++i) {
+                 float x = float(i % 8) * 1.5f + 0.1f * float(i % 3), z = float(i / 5) * 1.3f;
+                 straight.push_back({{x, 4, z}, {0, -1, 0}, 6});
+                 straight.push_back({{-1, 0.1f * float(i % 4), z}, {1, 0, 0}, 20});
+                 // Along the lattice's cell edges and through box corners.
+                 straight.push_back({{0.75f, 0.75f, -1}, {0, 0, 1}, 20});
+                 straight.push_back({{-1, -1, -1}, {1, 1, 1}, 30});
+             }
+             check(straight);
+         }},
+        {"long rays, infinite ones and rays from far away",
+         [&inf](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             lattice(w);
+             check(raysAround(rng, 300, {100, 1e4f, inf}));
+             std::vector<Ray> far;
+             for (int i = 0; i < 50; ++i) {
+                 float a = float(i) * 0.7f;
+                 Vec3 from{6 + 5000 * std::cos(a), float(i % 3), 6 + 5000 * std::sin(a)};
+                 far.push_back({from, Vec3{5.0f + float(i % 4), 1.5f, 5.0f} - from, i % 2 ? inf : 6000.0f});
+             }
+             check(far);
+         }},
+        {"bodies that span many cells beside small ones",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             lattice(w, {0.3f, 0.3f, 0.3f});
+             w.addBody(movingBox(500, {40, 0.2f, 40}), {{5, -1, 5}, {}, {1, 1, 1}});
+             w.addBody(movingBox(501, {3, 3, 3}), {{4, 1.5f, 7}, Quat::euler({30, 40, 0}), {1, 1, 1}});
+             w.addBody(movingBox(502, {0.2f, 12, 0.2f}), {{6.1f, 2, 6.1f}, {}, {1, 1, 1}});
+             check(raysAround(rng, 600, {2, 8, 40}));
+         }},
+        {"bodies moved between rays, with and without steps",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             std::vector<BodyId> ids = lattice(w);
+             std::uniform_real_distribution<float> nudge(-0.2f, 0.2f), jump(-3, 14);
+             for (int round = 0; round < 6; ++round) {
+                 for (size_t i = 0; i < ids.size(); i += 2) {
+                     Vec3 p = w.pose(ids[i])->position;
+                     p = i % 8 == 0 ? Vec3{jump(rng), jump(rng) * 0.3f, jump(rng)} : p + Vec3{nudge(rng), 0, nudge(rng)};
+                     w.setPose(ids[i], {p, Quat::euler({0, float(round) * 17, 0}), {1, 1, 1}});
+                 }
+                 check(raysAround(rng, 150, {1, 4, 12}));
+                 if (round % 2) w.step(1.0f / 60.0f);
+             }
+         }},
+        {"bodies added, removed and switched off",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             std::vector<BodyId> ids = lattice(w);
+             for (int round = 0; round < 4; ++round) {
+                 for (size_t i = size_t(round); i < ids.size(); i += 5)
+                     if (ids[i]) {
+                         w.removeBody(ids[i]);
+                         ids[i] = 0;
+                     }
+                 for (size_t i = size_t(round) + 1; i < ids.size(); i += 7)
+                     if (ids[i]) w.setEnabled(ids[i], round % 2 == 1);
+                 for (int k = 0; k < 20; ++k)
+                     ids.push_back(w.addBody(movingBox(1000 + ids.size(), {0.4f, 0.4f, 0.4f}),
+                                             {{float(k % 5) * 2.1f, float(round), float(k / 5) * 2.3f}, {}, {1, 1, 1}}));
+                 check(raysAround(rng, 200, {2, 6, 30}));
+             }
+             // Down to fewer than the grid is kept for, then many again.
+             for (BodyId& id : ids)
+                 if (id && id % 10 != 0) {
+                     w.removeBody(id);
+                     id = 0;
+                 }
+             check(raysAround(rng, 100, {5, 30}));
+             lattice(w);
+             check(raysAround(rng, 200, {5, 30}));
+         }},
+        {"zero-length and tiny rays, from inside, on and just off the faces",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             lattice(w);
+             std::vector<Ray> tiny;
+             for (int i = 0; i < 64; ++i) {
+                 float x = float(i % 8) * 1.5f, z = float(i / 8) * 1.5f;
+                 for (float len : {0.0f, 1e-6f, 1e-3f, 0.26f})
+                     for (float off : {0.0f, 0.25f, 0.2501f, 0.3f}) tiny.push_back({{x + off, 0, z}, {-1, 0, 0}, len});
+             }
+             check(tiny);
+             check(raysAround(rng, 100, {1e-4f, 1e-2f}));
+         }},
+        {"ties: bodies in the same place",
+         [](PhysicsWorld& w, std::mt19937& rng, const auto& check) {
+             std::vector<BodyId> ids = lattice(w);
+             // A copy of every fourth box where it stands, some added before the others leave and
+             // come back, so the list's order is not the order of joining.
+             for (size_t i = 0; i < ids.size(); i += 4)
+                 w.addBody(movingBox(2000 + i, {0.5f, 0.5f, 0.5f}), *w.pose(ids[i]));
+             for (size_t i = 0; i < ids.size(); i += 8) {
+                 w.setEnabled(ids[i], false);
+                 w.setEnabled(ids[i], true);
+             }
+             std::vector<Ray> straight;
+             for (size_t i = 0; i < ids.size(); ++i) {
+                 Vec3 p = w.pose(ids[i])->position;
+                 straight.push_back({p + Vec3{0, 3, 0}, {0, -1, 0}, 5});
+                 straight.push_back({p + Vec3{-2, 0, 0.1f}, {1, 0, 0}, 5});
+             }
+             check(straight);
+             check(raysAround(rng, 300, {3, 10}));
+         }},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(31);
+        PhysicsWorld w;
+        int hits = 0, rays = 0;
+        c.run(w, rng, [&](const std::vector<Ray>& batch) {
+            ASSERT_GT(w.bodyCount(), 16u) << "the grid is kept only among many moving bodies";
+            hits += expectSameAsPlainWalk(w, batch);
+            rays += int(batch.size());
+        });
+        EXPECT_GT(hits, rays / 20) << "the rays must meet something";
+    }
+}
+
+TEST(PhysicsWorldRayIndex, RandomWorldsOfMovingBodiesAgreeWithThePlainWalk) {
+    std::mt19937 rng(20270102);
+    Churned c;
+    for (int i = 0; i < 150; ++i) c.add(rng, i % 5 == 0 ? BodyKind::Static : BodyKind::Kinematic);
+    // A few rigid bodies, which fall and are met part by part.
+    for (int i = 0; i < 12; ++i) {
+        RigidBodyDesc body;
+        for (int k = 0; k < 2; ++k) {
+            BodyPart part;
+            part.shape.kind = k ? ShapeKind::Sphere : ShapeKind::Box;
+            part.shape.size = {1, 0.5f, 2};
+            part.shape.radius = 0.4f;
+            part.layer = uint32_t(k * 2);
+            part.owner = uint64_t(9000 + 2 * i + k);
+            body.parts.push_back(part);
+        }
+        body.owner = uint64_t(9000 + 2 * i);
+        c.world.addRigidBody(body, {{float(i % 4) * 6 - 10, 4, float(i / 4) * 6 - 10}, {}, {1, 1, 1}});
+    }
+    std::uniform_real_distribution<float> place(-25, 25), unit(0, 1);
+    std::uniform_int_distribution<uint32_t> mask(1, 15);
+    auto rays = [&](int count) {
+        std::vector<Ray> out;
+        for (int i = 0; i < count; ++i) {
+            Vec3 from{place(rng), place(rng) * 0.4f, place(rng)}, to{place(rng), place(rng) * 0.2f, place(rng)};
+            // Lengths from a hundredth of a unit to a thousand units, and some without end.
+            float length = i % 17 == 0 ? std::numeric_limits<float>::infinity() : std::pow(10.0f, -2 + 5 * unit(rng));
+            out.push_back({from, to - from, length});
+        }
+        return out;
+    };
+    int hits = 0;
+    for (int round = 0; round < 8; ++round) {
+        c.churn(rng, 150, 5, 0.07f, 15, 4, 5);
+        uint32_t layers = mask(rng);
+        hits += expectSameAsPlainWalk(c.world, rays(300), layers, round % 2 == 0);
+    }
+    EXPECT_GT(hits, 150) << "the rays must meet something";
 }
 
 }  // namespace
