@@ -256,9 +256,10 @@ TEST_F(Scenario, FlightPictureShowsTheHelicopterThePadAndBothSticks) {
     // The blue helicopter in the middle of the view.
     int heli = pic.count(330, 170, 470, 300, [](int r, int g, int b) { return b > 110 && r < 60 && g < 80; });
     EXPECT_GT(heli, 500) << "the helicopter";
-    // The pad's green on the tower's roof, right of the helicopter.
-    int pad = pic.count(400, 200, 520, 260, [](int r, int g, int b) { return g > 90 && g > r + 40 && g > b + 20 && r < 90; });
-    EXPECT_GT(pad, 150) << "the landing pad";
+    // The pad's green on the tower's roof, above and right of the helicopter, through the haze:
+    // bluer than the grass round the tower (which has less blue than red).
+    int pad = pic.count(400, 150, 520, 200, [](int r, int g, int b) { return g > r + 30 && b > r + 5 && g > b + 10; });
+    EXPECT_GT(pad, 800) << "the landing pad";
     // The two sticks: light round bases at the lower left and lower right, each with its knob.
     for (int x0 : {30, 600}) {
         int light = pic.count(x0, h - 210, x0 + 170, h - 40, [](int r, int g, int b) { return r > 175 && g > 175 && b > 175; });

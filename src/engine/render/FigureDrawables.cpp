@@ -53,6 +53,17 @@ Swing clipSwing(const SceneObject& figure, const ModelParts& parts) {
     return {};
 }
 
+// The turn part of a place (its translation dropped).
+Mat4 turnOf(Mat4 m) {
+    m.at(0, 3) = m.at(1, 3) = m.at(2, 3) = 0;
+    return m;
+}
+
+// Degrees an object placed by `m` is turned about the up axis from facing the model's +x.
+float degreesAboutUp(const Mat4& m) {
+    return std::atan2(-m.at(2, 0), m.at(0, 0)) * (360.0f / kTwoPi);
+}
+
 }  // namespace
 
 void poseFigure(Figure& figure, ShapeKind kind) {
@@ -62,22 +73,34 @@ void poseFigure(Figure& figure, ShapeKind kind) {
     const SceneObject& self = figure.object();
     Swing swing;
     bool swingKnown = false;
+    // The poses are worked out in the object's space, where the model is drawn at its size: a
+    // part's rest place is in the model's own space, so it moves with the size.
+    Vec3 s = figure.size;
     figure.partPoses[0] = Mat4{};
     for (int i = 0; i < parts.count && i + 1 < kMaxPartPoses; ++i) {
         const ModelPart& p = parts.parts[i];
         Mat4& pose = figure.partPoses[static_cast<size_t>(i + 1)];
+        const Vec3 rest{p.rest.x * s.x, p.rest.y * s.y, p.rest.z * s.z};
         const SceneObject* driver = self.transform().find(p.follows);
-        if (driver && placeBelow(self, *driver, pose)) continue;
+        Mat4 place;
+        if (driver && placeBelow(self, *driver, place)) {
+            if (p.how == Follow::Place)
+                pose = place;
+            else if (p.how == Follow::Turn)
+                pose = Mat4::trs(rest, {}, {1, 1, 1}) * turnOf(place);
+            else
+                pose = Mat4::trs(rest, Quat::axisAngle({1, 0, 0}, p.gear * degreesAboutUp(place)), {1, 1, 1});
+            continue;
+        }
         float degrees = 0;
         if (p.swing != 0) {
             if (!swingKnown) swing = clipSwing(self, parts), swingKnown = true;
             degrees = swing.scale * p.swing * std::cos(kTwoPi * (swing.turns + p.phase));
         }
-        pose = Mat4::trs(p.rest, Quat::axisAngle({1, 0, 0}, degrees), {1, 1, 1});
+        pose = Mat4::trs(rest, Quat::axisAngle({1, 0, 0}, degrees), {1, 1, 1});
     }
     figure.partPoseCount = std::min(parts.count + 1, kMaxPartPoses);
-    // The poses were worked out in the object's space; the model is drawn scaled by its size.
-    Vec3 s = figure.size;
+    // The model is drawn scaled by its size: the poses act on the scaled model.
     bool flat = s.x == 0 || s.y == 0 || s.z == 0;  // nothing to see, nothing to divide by
     if (!flat && (s.x != 1 || s.y != 1 || s.z != 1)) {
         Mat4 scale = Mat4::trs({}, {}, s), unscale = Mat4::trs({}, {}, {1 / s.x, 1 / s.y, 1 / s.z});

@@ -43,6 +43,10 @@ enum class ShapeKind {
     Helicopter,
     Excavator,
     Track,
+    Worker,
+    Driver,
+    Operator,
+    Trolley,
     Count
 };
 // The shape for a MeshShape name; unknown names draw as a box.

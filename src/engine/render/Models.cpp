@@ -359,6 +359,103 @@ void buildSwimmer(ModelBuilder& b) {
     pair(b, 3, [&] { leg(b, 0.85f, false); });
 }
 
+// A worker of the yard and the shop's sellers: the walker's build a little taller, in a yellow
+// hard hat. Their arm objects pivot at their middle; the model's arms swing from its shoulders
+// by those objects' turn. Their clip swings the arms the other way round from the walker's, so
+// each free leg swings in the other phase, still against its own side's arm.
+constexpr float kWorkerBuild = 1.08f;
+constexpr Rgb kHardHat{1.0f, 0.85f, 0.1f};
+constexpr ModelPart kWorkerParts[] = {{"ArmL", {-0.29f * kWorkerBuild, 1.42f * kWorkerBuild, 0}, 0, 0, Follow::Turn},
+                                      {"ArmR", {0.29f * kWorkerBuild, 1.42f * kWorkerBuild, 0}, 0, 0, Follow::Turn},
+                                      {"LegL", {-0.11f * kWorkerBuild, 0.88f * kWorkerBuild, 0}, 24, 0.5f},
+                                      {"LegR", {0.11f * kWorkerBuild, 0.88f * kWorkerBuild, 0}, 24, 0}};
+constexpr ModelClip kWorkerClips[] = {{"walk", 1, 1}};
+
+void hardHat(ModelBuilder& b, Vec3 head) {
+    b.own(kHardHat, Material::Paint);
+    b.ellipsoid(head + Vec3{0, 0.06f, 0}, {0.155f, 0.115f, 0.165f}, 10, 6);
+    b.tube(head + Vec3{0, 0.045f, 0.01f}, head + Vec3{0, 0.07f, 0.01f}, 0.2f, 0.2f, 12);  // brim
+}
+
+// Moves the pieces built since `firstVertex` to `k` times their size about the feet.
+void grow(ModelBuilder& b, MeshData& d, uint32_t firstVertex, float k) {
+    for (uint32_t i = firstVertex; i < b.mark(); ++i) d.vertices[i].px *= k, d.vertices[i].py *= k, d.vertices[i].pz *= k;
+}
+
+void buildWorker(ModelBuilder& b, MeshData& d) {
+    uint32_t first = b.mark();
+    buildPerson(b);
+    hardHat(b, {0, 1.68f, 0});
+    grow(b, d, first, kWorkerBuild);
+}
+
+// A person sitting, facing +z, the hips at `hip` above the object's origin: thighs forward, shins
+// down, hands forward on a wheel or levers; shirt tinted. Still: a seat leaves nothing to swing.
+void buildSeated(ModelBuilder& b, float hip, bool hat) {
+    b.tinted(Material::Matte);
+    b.taper({-0.21f, hip + 0.04f, -0.12f}, {0.21f, hip + 0.59f, 0.12f}, -0.02f, 0.0f, 0.0f);
+    b.own(kTrousers);
+    b.chamferBox({-0.18f, hip - 0.08f, -0.12f}, {0.18f, hip + 0.09f, 0.14f}, 0.03f);
+    Vec3 headAt{0, hip + 0.8f, 0};
+    head(b, headAt, false);
+    if (hat) hardHat(b, headAt);
+    uint32_t v = b.mark(), i = b.indexMark();
+    // The left side; the right is its mirror.
+    b.own(kTrousers);
+    b.tube({-0.11f, hip, -0.02f}, {-0.11f, hip, 0.44f}, 0.085f, 0.07f, 7);           // thigh
+    b.tube({-0.11f, hip + 0.02f, 0.44f}, {-0.11f, hip - 0.4f, 0.48f}, 0.068f, 0.056f, 7);  // shin
+    b.own(kShoe);
+    b.chamferBox({-0.17f, hip - 0.48f, 0.41f}, {-0.05f, hip - 0.4f, 0.63f}, 0.025f);
+    b.tinted(Material::Matte);
+    b.tube({-0.29f, hip + 0.54f, 0}, {-0.29f, hip + 0.26f, 0.1f}, 0.065f, 0.056f, 7);  // upper arm
+    b.own(kSkin, Material::Skin);
+    b.tube({-0.29f, hip + 0.27f, 0.08f}, {-0.22f, hip + 0.33f, 0.4f}, 0.052f, 0.043f, 7);  // forearm
+    b.ellipsoid({-0.21f, hip + 0.34f, 0.45f}, {0.045f, 0.05f, 0.06f}, 6, 4);
+    b.mirrorX(v, i);
+}
+
+// A supermarket trolley round its basket: a basket of wires on four legs over a lower tray, a
+// red handle at the back and four small wheels; drawn in place of the basket's plain box
+// (0.62 x 0.42 x 0.8), with what hangs below it and the handle standing out of that box.
+void buildTrolley(ModelBuilder& b) {
+    const Vec3 size{0.62f, 0.42f, 0.8f}, h = size * 0.5f;
+    const float wire = 0.012f;
+    uint32_t first = b.mark();
+    b.tinted(Material::Metal);
+    auto rail = [&](Vec3 lo, Vec3 hi) { b.box(lo - Vec3{wire, wire, wire}, hi + Vec3{wire, wire, wire}); };
+    for (float y : {-h.y, h.y, 0.0f}) {  // the rims round the top, the bottom and the middle
+        rail({-h.x, y, -h.z}, {h.x, y, -h.z});
+        rail({-h.x, y, h.z}, {h.x, y, h.z});
+        rail({-h.x, y, -h.z}, {-h.x, y, h.z});
+        rail({h.x, y, -h.z}, {h.x, y, h.z});
+    }
+    for (int k = 0; k <= 8; ++k) {  // the wires up the long sides and across the floor
+        float z = -h.z + size.z * k / 8;
+        rail({-h.x, -h.y, z}, {-h.x, h.y, z});
+        rail({h.x, -h.y, z}, {h.x, h.y, z});
+        rail({-h.x, -h.y, z}, {h.x, -h.y, z});
+    }
+    for (int k = 1; k < 6; ++k) {  // and up its ends
+        float x = -h.x + size.x * k / 6;
+        rail({x, -h.y, -h.z}, {x, h.y, -h.z});
+        rail({x, -h.y, h.z}, {x, h.y, h.z});
+    }
+    const float wheelY = -0.7f, trayY = -0.48f;
+    b.box({-0.25f, trayY - 0.015f, -0.38f}, {0.25f, trayY + 0.015f, 0.38f});  // the lower tray
+    b.own(kSteel, Material::Metal);
+    for (float x : {-0.22f, 0.22f})
+        for (float z : {-0.35f, 0.35f}) {
+            b.tube({x, -h.y, z}, {x, wheelY + 0.05f, z}, 0.018f, 0.018f, 6);
+            b.own(kRubber, Material::Rubber);
+            b.tube({x - 0.022f, wheelY, z}, {x + 0.022f, wheelY, z}, 0.075f, 0.075f, 10);
+            b.own(kSteel, Material::Metal);
+        }
+    for (float x : {-h.x, h.x}) b.tube({x, h.y - 0.02f, -h.z}, {x, 0.27f, -0.45f}, 0.016f, 0.016f, 6);
+    b.own({0.9f, 0.2f, 0.15f}, Material::Paint);
+    b.tube({-0.34f, 0.27f, -0.45f}, {0.34f, 0.27f, -0.45f}, 0.03f, 0.03f, 8);  // handle
+    b.fitToUnit(first, size);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vehicles
 
@@ -485,8 +582,10 @@ void buildDumper(ModelBuilder& b) {
 
 // The helicopter in its own space: a tinted round cabin under a glass bubble, a tapering tail
 // boom with its fin and tail rotor, skids on struts, the mast; part 1, the main rotor, in the
-// rotor's space (the game spins that object).
-constexpr ModelPart kHelicopterParts[] = {{"Rotor", {0, 1.3f, 0.3f}}};
+// rotor's space (the game spins that object); part 2, the tail rotor about its hub, geared to
+// the main rotor's turn.
+constexpr ModelPart kHelicopterParts[] = {{"Rotor", {0, 1.3f, 0.3f}},
+                                          {"Rotor", {-0.14f, 0.9f, -3.85f}, 0, 0, Follow::Geared, 3}};
 
 void buildHelicopter(ModelBuilder& b) {
     b.tinted();
@@ -498,8 +597,6 @@ void buildHelicopter(ModelBuilder& b) {
     b.own(kGlass, Material::Glass);
     b.ellipsoid({0, 0.38f, 0.95f}, {0.78f, 0.55f, 0.72f}, 12, 8);
     b.own(kSteel, Material::Metal);
-    b.box({-0.16f, 0.55f, -3.9f}, {-0.12f, 1.25f, -3.8f});  // tail rotor
-    b.box({-0.16f, 0.85f, -4.2f}, {-0.12f, 0.95f, -3.5f});
     b.tube({0, 0.8f, 0.3f}, {0, 1.36f, 0.3f}, 0.09f, 0.07f, 8);
     for (float s : {-1.0f, 1.0f}) {
         b.tube({0.75f * s, -0.95f, -1.1f}, {0.75f * s, -0.95f, 1.5f}, 0.06f, 0.06f, 6);
@@ -513,6 +610,12 @@ void buildHelicopter(ModelBuilder& b) {
     b.own(kTrim);
     b.box({-3.75f, 0.02f, -0.17f}, {3.75f, 0.07f, 0.17f});
     b.box({-0.17f, 0.025f, -3.75f}, {0.17f, 0.075f, 3.75f});
+    b.part(2);  // the tail rotor: two crossed blades and a hub on the fin's left side
+    b.own(kSteel, Material::Metal);
+    b.tube({0.04f, 0, 0}, {-0.06f, 0, 0}, 0.06f, 0.05f, 6);
+    b.own(kTrim);
+    b.box({-0.04f, -0.35f, -0.05f}, {0, 0.35f, 0.05f});
+    b.box({-0.04f, -0.05f, -0.35f}, {0, 0.05f, 0.35f});
     b.part(0);
 }
 
@@ -596,6 +699,10 @@ const char* modelName(ShapeKind kind) {
         case ShapeKind::Helicopter: return "helicopter";
         case ShapeKind::Excavator: return "excavator";
         case ShapeKind::Track: return "track";
+        case ShapeKind::Worker: return "worker";
+        case ShapeKind::Driver: return "driver";
+        case ShapeKind::Operator: return "operator";
+        case ShapeKind::Trolley: return "trolley";
         default: return "";
     }
 }
@@ -612,6 +719,13 @@ void buildModel(ShapeKind kind, MeshData& d) {
         case ShapeKind::Helicopter: buildHelicopter(b); break;
         case ShapeKind::Excavator: buildExcavator(b); break;
         case ShapeKind::Track: buildTrack(b); break;
+        case ShapeKind::Worker: buildWorker(b, d); break;
+        // The pizza car's driver, in the space of the standing boy's model he replaces (drawn at
+        // 0.6 of it): his head under the car's roof. The excavator's operator, in the space of
+        // his chest, his hard hat under the cab's roof.
+        case ShapeKind::Driver: buildSeated(b, 0.67f, false); break;
+        case ShapeKind::Operator: buildSeated(b, -0.42f, true); break;
+        case ShapeKind::Trolley: buildTrolley(b); break;
         default: break;
     }
 }
@@ -627,6 +741,7 @@ ModelParts modelParts(ShapeKind kind) {
         case ShapeKind::Dumper: return of(kDumperParts);
         case ShapeKind::Helicopter: return of(kHelicopterParts);
         case ShapeKind::Excavator: return of(kExcavatorParts);
+        case ShapeKind::Worker: return moving(kWorkerParts, kWorkerClips);
         default: return {};
     }
 }

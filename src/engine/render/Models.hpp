@@ -23,11 +23,19 @@ const char* modelName(ShapeKind kind);
 // Appends the model's triangles to `d` (the caller closes the range and fixes the winding).
 void buildModel(ShapeKind kind, MeshData& d);
 
+// How a part follows its object: by where that object is (a walker's limb built from its
+// joint); by the object's turn alone, about the part's own rest place (a worker's arm whose
+// object pivots at its middle swings from the model's shoulder); or geared to the object's turn
+// about its up axis, `gear` times as fast and about the part's x axis (the tail rotor on the
+// main rotor's shaft).
+enum class Follow { Place, Turn, Geared };
 struct ModelPart {
     const char* follows;  // the child object's path below the figure's object
     Vec3 rest;            // its place when there is no such object
     float swing = 0;      // degrees each way it swings when no object drives it
     float phase = 0;      // of that swing, in turns
+    Follow how = Follow::Place;
+    float gear = 0;       // a geared part's turns for each turn of its object (a whole number)
 };
 // A clip that swings the parts: by `scale` times their swing, `cycles` times a clip.
 struct ModelClip {

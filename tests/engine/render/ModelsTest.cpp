@@ -1,5 +1,7 @@
 // The figures' models: closed solids facing outwards, modest in size, and their parts moved by the
-// poses the drawing works out from the shipped walker's and swimmer's clips.
+// poses the drawing works out from the shipped walker's, swimmer's and workers' clips and the
+// helicopter's rotor; the shipped scenes' people and trolleys drawn as figures over their hidden
+// plain shapes, with the same state dumps as without them.
 #ifdef SWIM_WINDOW
 #include <gtest/gtest.h>
 
@@ -13,22 +15,36 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/GameSetup.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "app/InputScript.hpp"
+#include "app/RunnerOptions.hpp"
 #include "engine/core/DrawList.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/StateDump.hpp"
 #include "engine/render/Models.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Figure.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
 #include "support/TestGame.hpp"
+#include "vehicles/FanSpinAboutY.hpp"
 
 namespace swim::engine::render {
 namespace {
 
 using swim::test_support::TestGame;
+using nlohmann::json;
+namespace fs = std::filesystem;
 
-constexpr ShapeKind kModels[] = {ShapeKind::Person, ShapeKind::Swimmer,    ShapeKind::Car,
-                                 ShapeKind::Wheel,  ShapeKind::Bus,        ShapeKind::Dumper,
-                                 ShapeKind::Helicopter, ShapeKind::Excavator, ShapeKind::Track};
+constexpr ShapeKind kModels[] = {ShapeKind::Person,     ShapeKind::Swimmer,   ShapeKind::Car,    ShapeKind::Wheel,
+                                 ShapeKind::Bus,        ShapeKind::Dumper,    ShapeKind::Helicopter, ShapeKind::Excavator,
+                                 ShapeKind::Track,      ShapeKind::Worker,    ShapeKind::Driver, ShapeKind::Operator,
+                                 ShapeKind::Trolley};
 
 const MeshData& shapes() {
     static const MeshData d = buildShapes();
@@ -335,6 +351,239 @@ TEST(RenderModels, SwimmersKeepStillBeforeTheDiveAndKickWhileSwimming) {
     }
     EXPECT_GT(highest, 0.6f);
     EXPECT_LT(lowestY, 0.15f);
+}
+
+
+json shippedScene(const char* file) {
+    std::ifstream in(std::string(SWIM_SOURCE_DIR) + "/assets/scenes/" + file);
+    return json::parse(in);
+}
+
+// The first object called `name` among `objects` and their children.
+const json* objectNamed(const json& objects, const std::string& name) {
+    for (const json& o : objects) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (const json* found = objectNamed(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+TEST(RenderModels, AWorkersArmsSwingFromTheShouldersAgainstTheLegsThoughTheirObjectsPivotAtTheMiddle) {
+    // The shop's seller as shipped, his walk clip playing as the shop plays it.
+    json seller = *objectNamed(shippedScene("level_11.json")["objects"], "Seller1");
+    seller["position"] = {0, 0, 0};
+    seller["rotation"] = {0, 0, 0};
+    json scene = json::parse(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    scene["objects"].push_back(seller);
+    TestGame game({{0, scene}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    Figure* f = game.find("Seller1")->get<Figure>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(shapeKind(f->model), ShapeKind::Worker);
+    game.find("Seller1")->get<Animation>()->play("walk");
+    float shoulderLow = 10, shoulderHigh = -10;
+    std::vector<float> armL, armR, legL, legR;
+    for (int i = 0; i < 24; ++i) {
+        game.frames(1, 0.05);
+        poseFigure(*f, ShapeKind::Worker);
+        auto arm = posedPart(ShapeKind::Worker, *f, 1);
+        float top = -10;
+        for (Vec3 p : arm) top = std::max(top, p.y);
+        shoulderLow = std::min(shoulderLow, top), shoulderHigh = std::max(shoulderHigh, top);
+        armL.push_back(lowest(arm).z);
+        armR.push_back(lowest(posedPart(ShapeKind::Worker, *f, 2)).z);
+        legL.push_back(lowest(posedPart(ShapeKind::Worker, *f, 3)).z);
+        legR.push_back(lowest(posedPart(ShapeKind::Worker, *f, 4)).z);
+    }
+    // The arm object sits at 1.2, the middle of the old box arm: the model's arm hangs from the
+    // shoulder, above the chest, and its top stays there while the hand swings.
+    EXPECT_GT(shoulderLow, 1.5f);
+    EXPECT_LT(shoulderHigh - shoulderLow, 0.08f);
+    EXPECT_GT(range(armL), 0.4f) << "the hand swings with the clip";
+    EXPECT_LT(correlation(armL, armR), -0.9f);
+    EXPECT_GT(range(legL), 0.2f) << "the legs step with the walk";
+    EXPECT_LT(correlation(legL, legR), -0.9f);
+    EXPECT_LT(correlation(legL, armL), -0.9f) << "each arm against its own side's leg";
+}
+
+TEST(RenderModels, TheTailRotorTurnsWithTheMainRotorAboutItsOwnHub) {
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Heli", "components": [{"type": "Figure", "model": "helicopter"}],
+         "children": [{"name": "Rotor", "position": [0, 1.3, 0.3], "components": [{"type": "FanSpinAboutY", "spinspeed": 720}]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    Figure& f = *game.find("Heli")->get<Figure>();
+    poseFigure(f, ShapeKind::Helicopter);
+    ASSERT_EQ(f.partPoseCount, 3) << "the body, the main rotor and the tail rotor";
+    auto tail = posedPart(ShapeKind::Helicopter, f, 2);
+    ASSERT_FALSE(tail.empty());
+    Vec3 hub = mean(tail);
+    EXPECT_LT(hub.z, -3.5f) << "at the tail";
+    size_t tip = 0;  // a blade's tip: the point farthest from the hub
+    for (size_t v = 0; v < tail.size(); ++v)
+        if (distance(tail[v], hub) > distance(tail[tip], hub)) tip = v;
+    std::vector<float> tipY;
+    for (int i = 0; i < 40; ++i) {
+        game.frames(1, 1.0 / 60);
+        poseFigure(f, ShapeKind::Helicopter);
+        auto now = posedPart(ShapeKind::Helicopter, f, 2);
+        EXPECT_LT(distance(mean(now), hub), 0.02f) << "about its hub";
+        for (size_t v = 0; v < now.size(); ++v) ASSERT_NEAR(now[v].x, tail[v].x, 1e-4f) << "in the plane of the fin";
+        tipY.push_back(now[tip].y);
+    }
+    EXPECT_GT(range(tipY), 0.1f) << "a blade goes round";
+    // Held still, the main rotor holds the tail rotor still too.
+    game.find("Heli/Rotor")->get<FanSpinAboutY>()->setEnabled(false);
+    poseFigure(f, ShapeKind::Helicopter);
+    auto held = posedPart(ShapeKind::Helicopter, f, 2);
+    game.frames(5);
+    poseFigure(f, ShapeKind::Helicopter);
+    EXPECT_LT(distance(posedPart(ShapeKind::Helicopter, f, 2)[tip], held[tip]), 1e-5f);
+}
+
+// The shipped game in this process, from its own manifest or from one in `folder`.
+struct ShippedRun {
+    std::unique_ptr<engine::Runtime> rt;
+    std::vector<std::string> log;
+};
+ShippedRun startShipped(int scene, const std::string& manifest, const std::string& store) {
+    app::RunnerOptions o;
+    o.headless = true;
+    o.scene = scene;
+    o.ads = app::AdsMode::None;
+    o.manifest = manifest;
+    fs::remove(store);
+    o.store = store;
+    ShippedRun run;
+    std::string error;
+    run.rt = app::startGame(o, [&run](const std::string& line) { run.log.push_back(line); }, error);
+    EXPECT_TRUE(run.rt) << error;
+    return run;
+}
+
+struct Drawn {
+    const char* object;
+    const char* model;
+    std::vector<const char*> replaces;  // the plain shapes it stands in for, below the object
+};
+struct ShippedCase {
+    int scene;
+    const char* file;
+    std::vector<Drawn> figures;
+};
+const std::vector<ShippedCase>& shippedCases() {
+    static const std::vector<ShippedCase> cases = {
+        {12, "level_10.json",
+         {{"Store/trollylight/Basket", "trolley", {"", "../Handle", "../Base"}},
+          {"Shopper/Trolley/Basket", "trolley", {"", "../Handle", "../Base", "../WheelFL", "../WheelRR"}}}},
+        {13, "level_11.json",
+         {{"Floor/Seller1", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
+          {"Floor/Seller2", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}}}},
+        {14, "level_12.json",
+         {{"Site/Worker1", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
+          {"Site/Worker2", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
+          {"Excavator/Body/Cab/Operator", "operator", {"Torso", "Head", "Hat"}}}},
+        {16, "level_14.json", {{"Player/CarRig/PlayerCar/Driver/Model", "driver", {"Body", "Head", "Legs"}}}},
+    };
+    return cases;
+}
+
+const SceneObject* below(const SceneObject& o, const std::string& path) {
+    if (path.empty()) return &o;
+    if (path.rfind("../", 0) == 0) return o.parent() ? below(*o.parent(), path.substr(3)) : nullptr;
+    return o.transform().find(path);
+}
+
+TEST(RenderModels, TheShippedScenesPeopleAndTrolleysDrawAsFiguresOverTheirHiddenPlainShapes) {
+    std::string store = (fs::temp_directory_path() / ("swim-figures-" + std::to_string(::getpid()) + ".txt")).string();
+    for (const ShippedCase& c : shippedCases()) {
+        SCOPED_TRACE(c.file);
+        ShippedRun run = startShipped(c.scene, std::string(SWIM_SOURCE_DIR) + "/assets/build.json", store);
+        ASSERT_TRUE(run.rt);
+        for (const Drawn& d : c.figures) {
+            SCOPED_TRACE(d.object);
+            const SceneObject* o = run.rt->scene()->find(d.object);
+            ASSERT_NE(o, nullptr);
+            const Figure* f = o->get<Figure>();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->model, d.model);
+            bool known = false;
+            shapeKind(f->model, &known);
+            EXPECT_TRUE(known);
+            for (const char* path : d.replaces) {
+                const SceneObject* part = below(*o, path);
+                ASSERT_NE(part, nullptr) << path;
+                ASSERT_NE(part->get<MeshShape>(), nullptr) << path;
+                EXPECT_TRUE(part->get<MeshShape>()->hidden) << path << " is drawn under the figure";
+            }
+        }
+    }
+    fs::remove(store);
+}
+
+// Takes the look out of a scene file: its figures and the hidden and surface marks of its shapes.
+void withoutLook(json& j) {
+    if (j.is_object()) {
+        j.erase("hidden");
+        j.erase("surface");
+        for (const char* list : {"components", "addComponents"})
+            if (j.contains(list) && j[list].is_array()) {
+                json kept = json::array();
+                for (json& c : j[list])
+                    if (!(c.is_object() && c.value("type", "") == "Figure")) kept.push_back(c);
+                j[list] = kept;
+            }
+        for (auto& [key, value] : j.items()) withoutLook(value);
+    } else if (j.is_array()) {
+        for (json& v : j) withoutLook(v);
+    }
+}
+
+TEST(RenderModels, TheFiguresLeaveTheShippedScenesStateDumpsAsTheyWere) {
+    const std::map<int, const char*> replays = {
+        {12, "level_10_win"}, {13, "level_11_select_1"}, {14, "level_12_win"}, {16, "level_14_win"}};
+    fs::path folder = fs::temp_directory_path() / ("swim-no-look-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::create_symlink(fs::path(SWIM_SOURCE_DIR) / "assets/prefabs", folder / "prefabs");
+    std::string store = (folder / "store.txt").string();
+    for (const ShippedCase& c : shippedCases()) {
+        SCOPED_TRACE(c.file);
+        // The shipped game with this one scene's look taken out (a level may lead on to another).
+        fs::remove_all(folder / "scenes");
+        fs::create_directories(folder / "scenes");
+        for (const auto& shippedFile : fs::directory_iterator(fs::path(SWIM_SOURCE_DIR) / "assets/scenes"))
+            if (shippedFile.path().filename() != c.file) fs::create_symlink(shippedFile.path(), folder / "scenes" / shippedFile.path().filename());
+        json plain = shippedScene(c.file);
+        withoutLook(plain);
+        std::ofstream(folder / "scenes" / c.file) << plain.dump(1);
+        fs::copy_file(fs::path(SWIM_SOURCE_DIR) / "assets/build.json", folder / "build.json", fs::copy_options::overwrite_existing);
+
+        std::ifstream script(std::string(SWIM_SOURCE_DIR) + "/assets/levels/" + replays.at(c.scene) + ".input");
+        std::stringstream text;
+        text << script.rdbuf();
+        // The first 40 seconds of the level's script, dumped every 5.
+        auto dumps = [&](const std::string& manifestPath) {
+            ShippedRun run = startShipped(c.scene, manifestPath, store);
+            std::vector<json> out;
+            if (!run.rt) return out;
+            app::InputScriptResult s = app::parseInputScript(text.str(), "replay.input");
+            EXPECT_TRUE(s.ok()) << s.error;
+            app::InputPlayer player(s.commands, *run.rt, "replay.input");
+            for (int frame = 1; frame <= 40 * 60; ++frame) {
+                if (!player.beforeFrame(1.0 / 60)) break;
+                run.rt->frame(1.0 / 60);
+                if (frame % 300 == 0) out.push_back(stateDump(*run.rt));
+            }
+            return out;
+        };
+        std::vector<json> shipped = dumps(std::string(SWIM_SOURCE_DIR) + "/assets/build.json");
+        std::vector<json> bare = dumps((folder / "build.json").string());
+        ASSERT_FALSE(shipped.empty());
+        ASSERT_EQ(shipped.size(), bare.size());
+        for (size_t i = 0; i < shipped.size(); ++i)
+            EXPECT_TRUE(shipped[i] == bare[i]) << "at " << (i + 1) * 5 << " s: " << json::diff(bare[i], shipped[i]).dump().substr(0, 2000);
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace
