@@ -378,7 +378,9 @@ uniform vec3 u_skyHorizon;  // linear
 out vec4 o_color;
 void main() {
     float up = normalize(v_direction).y;
-    vec3 c = up > 0.0 ? mix(u_skyHorizon, u_skyTop, pow(up, 0.55)) : u_skyHorizon * (1.0 + 0.25 * up);
+    // Below the horizon the sky keeps the horizon's colour, the colour fog fades the ground to,
+    // so a ground's far edge lost in the fog leaves no step against it.
+    vec3 c = up > 0.0 ? mix(u_skyHorizon, u_skyTop, pow(up, 0.55)) : u_skyHorizon;
     c = sqrt(max(c, vec3(0.0)));
     highp vec2 px = gl_FragCoord.xy;
     float noise = fract(52.9829189 * fract(dot(px, vec2(0.06711056, 0.00583715))));
