@@ -4,54 +4,29 @@
 // each live control lies wholly on the screen and no two overlap, so one press reaches one
 // control. Headless: the rectangles are where the runtime places and draws the controls.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <ostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/GameSetup.hpp"
-#include "app/HeadlessRunner.hpp"
-#include "app/InputScript.hpp"
 #include "app/ScreenControls.hpp"
-#include "engine/core/Manifest.hpp"
-#include "engine/core/Runtime.hpp"
-#include "engine/core/Scene.hpp"
-#include "engine/packages/AdsStandIn.hpp"
-#include "platform/Describe.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
+#include "support/LevelPlay.hpp"
 
 namespace swim {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Shape {
-    const char* name;
-    int w, h;
-};
+using test_support::ScreenShape;
 
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " (" << s.w << " x " << s.h << ")"; }
-
-const Shape kShapes[] = {{"4_3", 1024, 768}, {"16_9", 1280, 720}, {"19_5_9", 1560, 720}, {"21_9", 1680, 720}};
-
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = test_support::LevelPlay::kFrame;
 constexpr double kSampleEvery = 0.5;  // seconds of play between two looks at the controls
 constexpr double kLongest = 320;      // no shipped script plays longer
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string rectText(const ScreenRect& r) {
     std::ostringstream s;
@@ -59,100 +34,21 @@ std::string rectText(const ScreenRect& r) {
     return s.str();
 }
 
-// The shipped input scripts of a scene: every winning one, and the losing ones that end on a
-// failure dialog before the clock runs out (the time-up ones only where there is no other).
-std::vector<fs::path> scriptsOf(const engine::Manifest& m, int index) {
-    std::vector<fs::path> wins, losses, timeUps;
-    const std::string* file = m.sceneFile(index);
-    if (!file) return {};
-    fs::path levels = fs::path(m.path).parent_path() / "levels";
-    std::string stem = fs::path(*file).stem().string() + "_";
-    if (!fs::exists(levels)) return {};
-    for (const auto& e : fs::directory_iterator(levels)) {
-        std::string name = e.path().filename().string();
-        if (name.rfind(stem, 0) != 0 || e.path().extension() != ".input") continue;
-        std::string what = name.substr(stem.size());
-        if (what.find("lose_time") == 0)
-            timeUps.push_back(e.path());
-        else if (what.find("lose") == 0)
-            losses.push_back(e.path());
-        else
-            wins.push_back(e.path());
-    }
-    std::vector<fs::path> out = wins;
-    out.insert(out.end(), losses.begin(), losses.end());
-    if (losses.empty()) out.insert(out.end(), timeUps.begin(), timeUps.end());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-class ControlLayout : public ::testing::TestWithParam<Shape> {
+class ControlLayout : public ::testing::TestWithParam<ScreenShape> {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto m = engine::Manifest::load((fs::path(engine::assetsDir()) / "build.json").string(), error);
-        ASSERT_TRUE(m) << error;
-        manifest_ = *m;
-        store_ = (fs::path(::testing::TempDir()) /
-                  ("swim_controls_" + std::to_string(::getpid()) + "_" + GetParam().name + ".txt"))
-                     .string();
-    }
-    void TearDown() override {
-        player_.reset();
-        rt_.reset();
-        engine::ads_standin::reset();
-        std::error_code ec;
-        fs::remove(store_, ec);
-    }
+    void SetUp() override { manifest_ = test_support::buildManifest(); }
 
-    // A fresh program run in `scene`; the shop's script that takes the second excavator gets its
-    // price in cash, as that script is written for.
     bool start(int scene, const std::string& script, const std::string& scriptName) {
-        player_.reset();
-        rt_.reset();
-        engine::ads_standin::reset();
-        std::ofstream(store_, std::ios::trunc) << "";
-        app::RunnerOptions options;
-        options.headless = true;
-        options.scene = scene;
-        options.store = store_;
-        options.ads = app::AdsMode::None;
-        options.screenWidth = GetParam().w;
-        options.screenHeight = GetParam().h;
-        std::string error;
-        rt_ = app::startGame(options, [](const std::string&) {}, error);
-        if (!rt_) {
-            ADD_FAILURE() << "scene " << scene << ": " << error;
-            return false;
-        }
-        if (scriptName.find("select_2") != std::string::npos) setCash(2500);
-        auto parsed = app::parseInputScript(script, scriptName);
-        if (!parsed.ok()) {
-            ADD_FAILURE() << parsed.error;
-            return false;
-        }
-        player_ = std::make_unique<app::InputPlayer>(parsed.commands, *rt_, scriptName);
-        return true;
+        return play_.start(scene, script, scriptName, GetParam().w, GetParam().h);
     }
-    void setCash(int cash) { rt_->store().setInt("myCash", cash); }
-    // Plays on until `seconds` since start, or until the script quits; false once it has quit.
-    bool playUntil(double seconds) {
-        while (rt_->unscaledNow() + kFrame <= seconds + 1e-9) {
-            if (!player_->beforeFrame(kFrame)) {
-                ADD_FAILURE() << player_->error();
-                return false;
-            }
-            if (player_->quitRequested()) return false;
-            rt_->frame(kFrame);
-        }
-        return true;
-    }
+    bool playUntil(double seconds) { return play_.playUntil(seconds); }
+    Component* component(const std::string& path, const std::string& type) { return play_.component(path, type); }
 
     // Looks at the live controls now: each wholly on the screen, no two overlapping.
     void look(const std::string& where) {
         const float W = float(GetParam().w), H = float(GetParam().h);
-        std::vector<app::ScreenControl> controls = app::liveControls(*rt_);
-        std::string at = "scene " + std::to_string(rt_->sceneIndex()) + " (" + where + ")";
+        std::vector<app::ScreenControl> controls = app::liveControls(rt());
+        std::string at = "scene " + std::to_string(rt().sceneIndex()) + " (" + where + ")";
         for (size_t i = 0; i < controls.size(); ++i) {
             const ScreenRect& r = controls[i].rect;
             if (r.x < -0.5f || r.y < -0.5f || r.x + r.w > W + 0.5f || r.y + r.h > H + 0.5f)
@@ -171,44 +67,24 @@ protected:
 
     void fault(const std::string& at, const std::string& what) {
         // The same controls at another moment are the same fault: keyed without the rectangles.
-        std::string key = "scene " + std::to_string(rt_->sceneIndex()) + ": " + what;
+        std::string key = "scene " + std::to_string(rt().sceneIndex()) + ": " + what;
         for (size_t b; (b = key.find('[')) != std::string::npos;) key.erase(b, key.find(']', b) - b + 1);
         auto [it, fresh] = faults_.try_emplace(key, at + ": " + what, 0);
         ++it->second.second;
     }
 
-    Component* component(const std::string& path, const std::string& type) {
-        SceneObject* o = rt_->scene() ? rt_->scene()->find(path) : nullptr;
-        return o ? o->getByTypeName(type) : nullptr;
-    }
-    // Runs an operation of a component as its button would.
-    bool run(const std::string& path, const std::string& type, const std::string& op, OpArg arg = {}) {
-        Component* c = component(path, type);
-        if (!c) return false;
-        findClass(type)->operation(op)->run(*c, arg);
-        return true;
-    }
-    // The help panel opened over the game, looked at, and closed again, between two frames (a
-    // frame of its own would move the script's input off its frames).
+    // The help panel opened over the game, looked at, and closed again, between two frames.
     void lookWithHelp(const std::string& where) {
-        if (!run("Help", "HelpOverlay", "Show")) return;
+        if (!play_.showHelp()) return;
         look(where + ", help open");
-        run("Help", "HelpOverlay", "Hide");
-    }
-    // Whether one of the dialogs' panels is on screen.
-    bool dialogShown() {
-        for (const char* panel : {"UI/Success", "UI/Failed", "UI/TimesUp", "UI/GameOver", "UI/Paused"}) {
-            SceneObject* o = rt_->scene() ? rt_->scene()->find(panel) : nullptr;
-            if (o && o->activeInTree()) return true;
-        }
-        return false;
+        play_.hideHelp();
     }
 
     // One shipped script played through, looked at every half second, with the help panel at the
     // briefing and every few seconds, and once more at its end (the dialog it ends on).
     void playScript(int scene, const fs::path& script) {
         std::string name = script.filename().string();
-        if (!start(scene, readText(script), name)) return;
+        if (!start(scene, test_support::readText(script), name)) return;
         look(name + ", briefing at 0.5 s");
         bool on = playUntil(0.5);
         if (on) lookWithHelp(name + ", briefing");
@@ -227,18 +103,11 @@ protected:
     // past the end of the script's level (another scene, a dialog already up) is left out.
     void dialogInScript(int scene, const fs::path& script, double at, const std::string& dialog) {
         std::string name = script.filename().string();
-        if (!start(scene, readText(script), name)) return;
+        if (!start(scene, test_support::readText(script), name)) return;
         playUntil(at);
-        if (rt_->sceneIndex() != scene || !component("Main Camera", "GameDialogs") || dialogShown()) return;
-        if (dialog == "Dia_Paused") {
-            run("Main Camera", "GameDialogs", dialog, true);
-            setClassStatic("TimeController.isGamePaused", true);
-        } else {
-            run("Main Camera", "GameDialogs", dialog);
-        }
-        rt_->setTimeScale(0);
-        rt_->frame(kFrame);
-        EXPECT_TRUE(dialogShown()) << name << ": " << dialog << " showed no dialog";
+        if (!play_.openDialog(scene, dialog)) return;
+        rt().frame(kFrame);
+        EXPECT_TRUE(play_.dialogShown()) << name << ": " << dialog << " showed no dialog";
         std::ostringstream w;
         w << name << ", " << dialog << " at " << at << " s";
         look(w.str());
@@ -257,10 +126,10 @@ protected:
         return s;
     }
 
+    engine::Runtime& rt() { return play_.rt(); }
+
     engine::Manifest manifest_;
-    std::string store_;
-    std::unique_ptr<engine::Runtime> rt_;
-    std::unique_ptr<app::InputPlayer> player_;
+    test_support::LevelPlay play_{std::string("controls_") + GetParam().name};
     // Each fault once, with the first moment it was seen and how many looks saw it.
     std::map<std::string, std::pair<std::string, int>> faults_;
     int looks_ = 0;
@@ -268,7 +137,7 @@ protected:
 
 TEST_P(ControlLayout, EveryControlOnScreenAndApartInEveryPhaseOfEveryScene) {
     for (const auto& [index, file] : manifest_.scenes) {
-        std::vector<fs::path> scripts = scriptsOf(manifest_, index);
+        std::vector<fs::path> scripts = test_support::shippedScripts(manifest_, index);
         if (scripts.empty()) {
             // The menu and the level selection: their screen, and the help over it.
             if (!start(index, "", "none")) continue;
@@ -293,7 +162,7 @@ TEST_P(ControlLayout, EveryControlOnScreenAndApartInEveryPhaseOfEveryScene) {
 // switches the gear and its letter.
 TEST_P(ControlLayout, OneClickPressesOneControl) {
     auto shown = [&](const char* path) {
-        SceneObject* o = rt_->scene()->find(path);
+        SceneObject* o = rt().scene()->find(path);
         return o && o->activeInTree();
     };
     ASSERT_TRUE(start(15, "at 1.0 tap-object MD/LSB via HUD\n"
@@ -323,14 +192,14 @@ TEST_P(ControlLayout, OneClickPressesOneControl) {
     playUntil(10.0);
     EXPECT_FALSE(shown("HUD/DigControls/FixCrane")) << "FIX CRANE took the click";
     EXPECT_TRUE(forward()) << "and the gear stayed forward";
-    auto letter = [&] { return rt_->scene()->find("DumperRig/Drive/HUD/GearPad/Letter")->require<TextLabel>().text; };
+    auto letter = [&] { return rt().scene()->find("DumperRig/Drive/HUD/GearPad/Letter")->require<TextLabel>().text; };
     EXPECT_EQ(letter(), "D") << "the gear pad says forward";
     playUntil(11.0);
     EXPECT_FALSE(forward()) << "GEAR took its own click";
     EXPECT_EQ(letter(), "R") << "and says reverse";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ControlLayout, ::testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(Shapes, ControlLayout, ::testing::ValuesIn(test_support::kPhoneShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -354,8 +354,9 @@ TEST_F(Scenario, PizzaPicturesShowTheCarOrTheWalkerTheArrowAndTheHud) {
                               [](int r, int g, int b) { return r > 120 && g > 95 && b < 50 && r >= g; });
         EXPECT_GT(arrow, 150) << "the yellow arrow";
         int digits = pic.count(330, 20, 470, 60, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; });
+        // The navy backing, and the near-black rim round the digits on it.
         int backing = pic.count(330, 20, 470, 60,
-                                [](int r, int g, int b) { return r < 40 && g < 50 && b > 40 && b < 80 && b > r + 20; });
+                                [](int r, int g, int b) { return r < 40 && g < 50 && b < 80 && b > r + 5; });
         EXPECT_GT(digits, 250) << "the clock's digits";
         EXPECT_GT(backing, 2500) << "the clock's backing";
     }

@@ -1,11 +1,12 @@
 #pragma once
-// A PNG the game wrote (a screenshot), read back for checks of what was drawn. Pixels are
-// addressed from the top-left corner, as in the file.
+// A PNG the game wrote (a screenshot), or a frame the renderer just drew, read back for checks of
+// what was drawn. Pixels are addressed from the top-left corner, as in the file.
 #include <stb_image.h>
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace swim::test_support {
@@ -13,6 +14,9 @@ namespace swim::test_support {
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
+    Picture() = default;
+    // RGBA rows from the top, as the renderer reads its frame back.
+    Picture(int w, int h, std::vector<unsigned char> pixels) : width(w), height(h), rgba(std::move(pixels)) {}
     bool load(const std::string& path) {
         int n = 0;
         unsigned char* p = stbi_load(path.c_str(), &width, &height, &n, 4);

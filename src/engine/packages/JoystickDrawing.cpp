@@ -1,6 +1,6 @@
-// How an on-screen joystick draws: a see-through round base filling its rectangle and a smaller,
-// more solid knob pushed from the centre by the joystick's axis (a full push brings the knob to
-// the edge of the base).
+// How an on-screen joystick draws: a see-through round base in a dark ring, filling its
+// rectangle, and a smaller, more solid knob pushed from the centre by the joystick's axis (a full
+// push brings the knob to the edge of the base).
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +14,8 @@ void drawJoystick(const VirtualJoystick& j, engine::draw::ScreenList& out) {
     ScreenRect r = j.screenRect();
     if (r.w <= 0 || r.h <= 0 || j.color.a <= 0) return;
     out.rect(r, j.color, "circle");
+    // A dark ring round the see-through base, so that it shows over a white floor as over water.
+    out.rect(r, {0.03f, 0.05f, 0.1f, std::min(1.0f, j.color.a * 2.0f)}, "ring");
     float kw = r.w * 0.42f, kh = r.h * 0.42f;
     Vec2 c = r.centre();
     float ax = std::clamp(std::isfinite(j.axis.x) ? j.axis.x : 0.0f, -1.0f, 1.0f);

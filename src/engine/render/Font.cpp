@@ -4,10 +4,25 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 namespace swim::engine::render {
+
+TextRim textRim(float r, float g, float b, float a, float size, float minimum) {
+    TextRim rim;
+    float light = 0.3f * r + 0.59f * g + 0.11f * b;
+    if (light <= 0.55f || a <= 0 || size <= 0) return rim;
+    // About a stroke's width: the game's typeface draws its strokes a tenth of an em wide.
+    float d = std::max(minimum, size / 10.0f);
+    const float k = d * 0.7071f;
+    const float around[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+    rim.count = 8;
+    for (int i = 0; i < 8; ++i) rim.offsets[i][0] = around[i][0], rim.offsets[i][1] = around[i][1];
+    rim.alpha = 0.9f * std::clamp(a, 0.0f, 1.0f);
+    return rim;
+}
 
 uint32_t nextCodepoint(std::string_view s, size_t& i) {
     constexpr uint32_t kBad = 0xFFFD;

@@ -22,6 +22,20 @@ struct TextLine {
     float width = 0;            // in bake pixels
 };
 
+// Light type gets a dark rim under it, so that it reads over a bright sky, a white floor or a
+// light wall as well as over its panel: the same glyphs in a near-black, drawn first at eight
+// places around the letters, about a stroke's width away. The HUD's 3D texts and the UI's texts
+// share it. Dark type (on light buttons and plates) goes without.
+struct TextRim {
+    int count = 0;           // offsets to draw the rim at; 0 for dark type
+    float offsets[8][2]{};   // (x, y) in the units of the size given, y up
+    float r = 0.02f, g = 0.03f, b = 0.06f;
+    float alpha = 0;         // straight alpha of the rim (the text's own alpha taken in)
+};
+// For type of colour (r, g, b, a), `size` its em (or line height) in the units the offsets are
+// wanted in, and `minimum` the least width of the rim in those units (a pixel on the screen).
+TextRim textRim(float r, float g, float b, float a, float size, float minimum);
+
 // Decodes one UTF-8 code point at text[i] and moves i past it; broken sequences give U+FFFD.
 uint32_t nextCodepoint(std::string_view text, size_t& i);
 

@@ -59,16 +59,20 @@ void Renderer::Impl::screenText(std::string_view text, const ScreenRect& box, fl
     Rgba8 c = premultiplied(color);
     if (c.a == 0) return;
     float scale = pixelSize / font.emSize();
-    // Light type gets a soft dark shade under it, so that it reads over a bright sky or floor
-    // as well as over its panel; in the same draw call, from the same atlas.
-    float light = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    float shade = light > 0.55f ? std::max(1.0f, std::round(pixelSize / 16.0f)) : 0.0f;
-    Rgba8 dark = premultiplied({0.02f, 0.03f, 0.06f, 0.6f * std::clamp(color.a, 0.0f, 1.0f)});
+    // Light type gets a dark rim under it (engine/render/Font.hpp), in the same draw call, from the
+    // same atlas: all of the rim first, so that no rim covers a letter beside it.
+    TextRim rim = textRim(color.r, color.g, color.b, color.a, pixelSize, 1.0f);
+    for (int i = 0; i < rim.count; ++i) {
+        Rgba8 dark = premultiplied({rim.r, rim.g, rim.b, rim.alpha});
+        float dx = std::round(rim.offsets[i][0]), dy = std::round(rim.offsets[i][1]);
+        layoutText(text, scale, align, box.x, box.x + box.w, box.y + box.h * 0.5f, wrap ? box.w : 0, true,
+                   [&](float x0, float y0, float x1, float y1, const Glyph& g) {
+                       rect(atlas.id, UvRect{g.u0, g.v0, g.u1, g.v1}, x0 + dx, y0 + dy, x1 + dx, y1 + dy, dark);
+                   });
+    }
     layoutText(text, scale, align, box.x, box.x + box.w, box.y + box.h * 0.5f, wrap ? box.w : 0, true,
                [&](float x0, float y0, float x1, float y1, const Glyph& g) {
-                   UvRect uv{g.u0, g.v0, g.u1, g.v1};
-                   if (shade > 0) rect(atlas.id, uv, x0 + shade, y0 - shade, x1 + shade, y1 - shade, dark);
-                   rect(atlas.id, uv, x0, y0, x1, y1, c);
+                   rect(atlas.id, UvRect{g.u0, g.v0, g.u1, g.v1}, x0, y0, x1, y1, c);
                });
 }
 

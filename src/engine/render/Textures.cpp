@@ -60,10 +60,12 @@ float segmentDistance(float x, float y, float ax, float ay, float bx, float by, 
 namespace {
 
 // A steering wheel seen from the driver's seat: rim, three spokes (left, right, down), hub, and
-// an orange mark at the top of the rim so a turned wheel reads as turned.
+// an orange mark at the top of the rim so a turned wheel reads as turned. The dark rim has light
+// edges, so that the wheel stands out over dark grass and asphalt as over a bright road.
 Image steering() {
     Painter p(256, 256);
     const float c = 128;
+    p.fill([&](float x, float y) { return std::fabs(std::hypot(x - c, y - c) - 106.0f) - 18.0f; }, 0.85f, 0.86f, 0.9f);
     p.fill([&](float x, float y) { return std::fabs(std::hypot(x - c, y - c) - 106.0f) - 15.0f; }, 0.16f, 0.16f, 0.18f);
     p.fill([&](float x, float y) { return std::fabs(std::hypot(x - c, y - c) - 106.0f) - 1.5f; }, 0.32f, 0.32f, 0.36f);
     auto spokes = [&](float x, float y) {
@@ -102,6 +104,13 @@ Image button() {
 Image circle() {
     Painter p(128, 128);
     p.fill([](float x, float y) { return circleDistance(x, y, 64, 64, 63); }, 1, 1, 1);
+    return p.image();
+}
+
+// The edge of the circle above, a sixteenth of its width wide: the ring round a joystick's base.
+Image ring() {
+    Painter p(128, 128);
+    p.fill([](float x, float y) { return std::fabs(std::hypot(x - 64, y - 64) - 59.0f) - 4.0f; }, 1, 1, 1);
     return p.image();
 }
 
@@ -214,6 +223,8 @@ bool generatedImage(const std::string& name, Image& out) {
         out = button();
     } else if (name == "circle") {
         out = circle();
+    } else if (name == "ring") {
+        out = ring();
     } else if (name == "pad_gas" || name == "pad_brake" || name == "pad_left" || name == "pad_right") {
         out = busPad(name);
     } else if (name == "white") {

@@ -1,9 +1,10 @@
 // How the built-in UI elements draw: images, texts, buttons (locked ones greyed) and scrollbars.
 // A drag area and a plain panel show nothing.
+#include "engine/render/UiDrawables.hpp"
+
 #include <algorithm>
 
 #include "engine/core/DrawList.hpp"
-#include "platform/Ui.hpp"
 
 namespace swim::engine::render {
 namespace {
@@ -15,6 +16,22 @@ Color greyedOut(const Color& c) {
     auto mix = [&](float v) { return (v * 0.25f + lum * 0.75f) * 0.6f + 0.12f; };
     return {mix(c.r), mix(c.g), mix(c.b), c.a * 0.85f};
 }
+
+bool live(const UiButton& b) { return b.enabled() && b.interactable; }
+
+}  // namespace
+
+Color buttonFace(const UiButton& b) { return live(b) ? b.color : greyedOut(b.color); }
+
+Color buttonInk(const UiButton& b) {
+    Color fill = buttonFace(b);
+    float lum = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
+    Color ink = lum > 0.55f ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
+    if (!live(b)) ink.a = 0.45f;
+    return ink;
+}
+
+namespace {
 
 [[maybe_unused]] const bool kImage = draw::registerUi<UiImage>([](const UiImage& image, ScreenList& out) {
     if (image.color.a <= 0) return;
@@ -31,14 +48,9 @@ Color greyedOut(const Color& c) {
 [[maybe_unused]] const bool kButton = draw::registerUi<UiButton>(
     [](const UiButton& b, ScreenList& out) {
         ScreenRect r = b.screenRect();
-        bool live = b.enabled() && b.interactable;
-        Color fill = live ? b.color : greyedOut(b.color);
-        out.rounded(r, std::min(r.w, r.h) * 0.25f, fill);
+        out.rounded(r, std::min(r.w, r.h) * 0.25f, buttonFace(b));
         if (b.label.empty() || r.w <= 0) return;
-        float lum = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
-        Color ink = lum > 0.55f ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
-        if (!live) ink.a = 0.45f;
-        out.text(b.label, r, r.h * 0.45f, 1, ink, false, r.w * 0.9f);
+        out.text(b.label, r, r.h * 0.45f, 1, buttonInk(b), false, r.w * 0.9f);
     },
     true);
 

@@ -2,7 +2,6 @@
 // (EGL, no display needed) unless SDL_VIDEODRIVER names another one.
 #ifdef SWIM_WINDOW
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -27,6 +26,7 @@
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/packages/Ads.hpp"
+#include "support/OffscreenGl.hpp"
 
 // Kinds that exist only in these tests, to show that a new kind draws by registering, without
 // a line in the renderer: a UI stamp, a world marker and an overlay.
@@ -131,23 +131,9 @@ json element(const std::string& name, json component) {
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoUp_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("renderer test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_MakeCurrent(window_, context_), 0) << SDL_GetError();
-        std::string error;
-        renderer_ = Renderer::create(error);
-        ASSERT_NE(renderer_, nullptr) << error;
-        renderer_->resize(kW, kH);
+        gl_ = std::make_unique<test_support::OffscreenGl>();
+        ASSERT_NO_FATAL_FAILURE(gl_->open("renderer test", kW, kH));
+        renderer_ = gl_->renderer.get();
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::path(::testing::TempDir()) /
@@ -163,10 +149,8 @@ protected:
 
     void TearDown() override {
         rt_.reset();
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        renderer_ = nullptr;
+        gl_.reset();
         ads_standin::reset();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
@@ -197,7 +181,7 @@ protected:
         config.screenHeight = kH;
         rt_ =
             std::make_unique<Runtime>(std::move(manifest), config, [this](const std::string& l) { log_.push_back(l); });
-        rt_->setDrawer(renderer_.get());
+        rt_->setDrawer(renderer_);
         ASSERT_TRUE(rt_->loadSceneNow(0)) << logText();
     }
 
@@ -253,10 +237,8 @@ protected:
         return s;
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool videoUp_ = false;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<test_support::OffscreenGl> gl_;  // a fresh window and context for each test
+    Renderer* renderer_ = nullptr;
     std::unique_ptr<Runtime> rt_;
     std::filesystem::path folder_;
     std::vector<std::string> log_;

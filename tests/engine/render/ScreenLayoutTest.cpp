@@ -7,7 +7,6 @@
 // driver.
 #ifdef SWIM_WINDOW
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +29,6 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/packages/AdsDrawing.hpp"
 #include "engine/packages/AdsStandIn.hpp"
-#include "engine/render/Font.hpp"
 #include "engine/render/Renderer.hpp"
 #include "level/LevelTables.hpp"
 #include "platform/Camera.hpp"
@@ -38,9 +36,14 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Ui.hpp"
 #include "platform/packages/Joystick.hpp"
+#include "support/OffscreenGl.hpp"
+#include "support/TextOnScreen.hpp"
 
 namespace swim {
 namespace {
+
+using test_support::boxOnScreen;
+using test_support::textOnScreen;
 
 struct Shape {
     const char* name;
@@ -73,23 +76,9 @@ class ScreenLayout : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
         shape_ = GetParam();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoUp_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("layout", 0, 0, shape_.w, shape_.h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_MakeCurrent(window_, context_), 0) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(gl_.open("layout", shape_.w, shape_.h));
+        renderer_ = gl_.renderer.get();
         std::string error;
-        renderer_ = engine::Renderer::create(error);
-        ASSERT_NE(renderer_, nullptr) << error;
-        renderer_->resize(shape_.w, shape_.h);
 
         store_ = (std::filesystem::path(::testing::TempDir()) /
                   ("swim_layout_" + std::to_string(::getpid()) + "_" + shape_.name + ".txt"))
@@ -112,10 +101,6 @@ protected:
     void TearDown() override {
         player_.reset();
         rt_.reset();
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         engine::ads_standin::reset();
         std::error_code ec;
         std::filesystem::remove(store_, ec);
@@ -131,7 +116,7 @@ protected:
     }
     // Draws the next frame and keeps its picture.
     void drawFrame() {
-        rt_->setDrawer(renderer_.get());
+        rt_->setDrawer(renderer_);
         rt_->frame(1.0 / 60.0);
         rt_->setDrawer(nullptr);
         int w = 0, h = 0;
@@ -162,17 +147,6 @@ protected:
     }
     Camera& hudCamera() { return object("HUD").require<Camera>(); }
 
-    // The screen rectangle of a box in an object's space (a collider, or a unit box shape).
-    static ScreenRect boxOnScreen(const SceneObject& o, Vec3 centre, Vec3 size, const Camera& cam) {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (int i = 0; i < 8; ++i) {
-            Vec3 corner{centre.x + size.x * ((i & 1) ? 0.5f : -0.5f), centre.y + size.y * ((i & 2) ? 0.5f : -0.5f),
-                        centre.z + size.z * ((i & 4) ? 0.5f : -0.5f)};
-            Vec3 s = cam.screenPointOf(o.transform().transformPoint(corner));
-            x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
-        }
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
     ScreenRect colliderOnScreen(const std::string& path, const Camera& cam) {
         SceneObject& o = object(path);
         auto& box = o.require<BoxCollider>();
@@ -181,38 +155,11 @@ protected:
     ScreenRect shapeOnScreen(const std::string& path, const Camera& cam) {
         return boxOnScreen(object(path), {}, {1, 1, 1}, cam);
     }
-    // The game's typeface, as the renderer lays texts out with it.
-    static const engine::render::Font& font() {
-        static engine::render::Font* f = [] {
-            auto* font = new engine::render::Font;
-            std::vector<uint8_t> scratch(1024 * 512 * 4);
-            std::string error;
-            if (!font->bake(SWIM_FONT_FILE, 48, scratch.data(), 1024, 512, 300, error)) ADD_FAILURE() << error;
-            return font;
-        }();
-        return *f;
-    }
-    // Where a 3D text of that size and alignment lies, from its anchor: its widest line wide, its
-    // lines tall (ascent to descent), centred on the anchor up and down as the renderer draws it.
-    static ScreenRect textOnScreen(const SceneObject& o, std::string_view text, float characterSize, int align,
-                                   const Camera& cam) {
-        const engine::render::Font& f = font();
-        std::vector<engine::render::TextLine> lines;
-        f.breakLines(text, 0, lines);
-        float scale = characterSize / f.lineHeight(), widest = 0;
-        for (const auto& line : lines) widest = std::max(widest, line.width * scale);
-        float h = (f.ascent() + f.descent()) * scale + f.lineHeight() * scale * float(lines.size() - 1);
-        float x0 = align <= 0 ? 0 : align == 1 ? -widest * 0.5f : -widest;
-        return boxOnScreen(o, {x0 + widest * 0.5f, 0, 0}, {widest, h, 0}, cam);
-    }
-    static ScreenRect labelOnScreen(const SceneObject& o, const Camera& cam) {
-        auto& label = o.require<TextLabel>();
-        return textOnScreen(o, label.text, label.characterSize, label.align, cam);
-    }
     static bool within(const ScreenRect& inner, const ScreenRect& outer) {
         return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
                inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
     }
+    static ScreenRect labelOnScreen(const SceneObject& o, const Camera& cam) { return test_support::labelOnScreen(o, cam); }
     ScreenRect labelOnScreen(const std::string& path, const Camera& cam) { return labelOnScreen(object(path), cam); }
     // Every shown 3D text under an object (its own included) is on the screen and clear of the banner.
     void expectLabelsClear(const std::string& root, const Camera& cam) {
@@ -273,10 +220,8 @@ protected:
     }
 
     Shape shape_{};
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool videoUp_ = false;
-    std::unique_ptr<engine::Renderer> renderer_;
+    test_support::OffscreenGl gl_;
+    engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Runtime> rt_;
     std::unique_ptr<app::InputPlayer> player_;
     std::string store_, log_;
@@ -386,8 +331,9 @@ TEST_P(ScreenLayout, MenuSelectionLevelAndPausePanelLieOnScreenAndClearOfTheBann
     ScreenRect number =
         textOnScreen(object("HUD/Race/Lap"), "88", object("HUD/Race/Lap").require<TextLabel>().characterSize, 2, hud);
     EXPECT_LT(caption.x + caption.w, number.x) << "\"LAP\" and a two-digit number stay apart";
-    // Above the lap's letters and along the board's right edge nothing but the box shows.
-    expectPlain("the lap box", {lapBox.x + 3, lapBox.y + lapBox.h * 0.85f, lapBox.w - 6, lapBox.h * 0.1f});
+    // Above the lap's letters (and the dark rim round them) and along the board's right edge
+    // nothing but the box shows.
+    expectPlain("the lap box", {lapBox.x + 3, lapBox.y + lapBox.h * 0.91f, lapBox.w - 6, lapBox.h * 0.05f});
     ScreenRect board = shapeOnScreen("HUD/Race/Board/Backing", hud);
     expectClear("HUD/Race/Board/Backing", board);
     expectPlain("the standings board", {board.x + board.w * 0.9f, board.y + 3, board.w * 0.08f, board.h - 6});
