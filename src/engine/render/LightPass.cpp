@@ -83,15 +83,30 @@ bool Renderer::Impl::initLight(std::string& error) {
 
 void Renderer::Impl::setFrameLight() {
     useLit();
+    glUniform1f(programs.litTime, static_cast<float>(std::fmod(game_time::now(), 3600.0)));
+    glUniform1f(programs.litShadowTexel, 1.0f / shadowSize);
+    glUniform1f(programs.litShadowOffset, 2.0f * kShadowRadius / shadowSize * 1.5f);
+}
+
+void Renderer::Impl::setWorldLight() {
+    useLit();
     Vec3 sun = linear(look.sunColor) * look.sunStrength;
     Vec3 sky = linear(look.skyLight), ground = linear(look.groundLight);
     glUniform3f(programs.litToSun, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(programs.litSunLight, sun.x, sun.y, sun.z);
     glUniform3f(programs.litSkyLight, sky.x, sky.y, sky.z);
     glUniform3f(programs.litGroundLight, ground.x, ground.y, ground.z);
-    glUniform1f(programs.litTime, static_cast<float>(std::fmod(game_time::now(), 3600.0)));
-    glUniform1f(programs.litShadowTexel, 1.0f / shadowSize);
-    glUniform1f(programs.litShadowOffset, 2.0f * kShadowRadius / shadowSize * 1.5f);
+}
+
+void Renderer::Impl::setOverlayLight(const Camera& cam) {
+    // A HUD's shapes are controls: the faces turned to the camera show their own colour, as a
+    // button on the screen would, whatever the scene's sun; the other faces are shaded for depth.
+    useLit();
+    Vec3 toCamera = -cam.transform().forward();
+    glUniform3f(programs.litToSun, toCamera.x, toCamera.y, toCamera.z);
+    glUniform3f(programs.litSunLight, 0.7f, 0.7f, 0.7f);
+    glUniform3f(programs.litSkyLight, 0.3f, 0.3f, 0.3f);
+    glUniform3f(programs.litGroundLight, 0.3f, 0.3f, 0.3f);
 }
 
 void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {

@@ -143,6 +143,8 @@ struct Renderer::Impl {
     // LightPass.cpp: the world's light, the sun's shadow map and the sky.
     bool initLight(std::string& error);
     void setFrameLight();
+    void setWorldLight();                      // the scene's sun, sky and ground light
+    void setOverlayLight(const Camera& cam);  // a HUD camera's: its shapes' faces at their colour
     void drawShadowMap(const Camera& cam, Mat4& shadowMatrix);
     void drawSky(const Camera& cam, const Mat4& viewProjection);
     void addSprite(const draw::WorldSprite& s);

@@ -231,7 +231,12 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     Mat4 shadowMatrix;
     bool shadows = world && shadowsEnabled && look.shadows && !records.shapes.empty();
     if (shadows) drawShadowMap(cam, shadowMatrix);
-    if (world) drawSky(cam, viewProjection);
+    if (world) {
+        setWorldLight();
+        drawSky(cam, viewProjection);
+    } else {
+        setOverlayLight(cam);
+    }
     useLit();
     glUniformMatrix4fv(programs.litViewProjection, 1, GL_FALSE, viewProjection.m);
     glUniformMatrix4fv(programs.litShadowMatrix, 1, GL_FALSE, shadowMatrix.m);

@@ -159,9 +159,10 @@ protected:
     // A renderer of the other quality in place of the fixture's full one.
     void useQuality(DrawQuality quality) {
         rt_.reset();
-        renderer_.reset();
+        gl_->renderer.reset();
         std::string error;
-        renderer_ = Renderer::create(error, quality);
+        gl_->renderer = Renderer::create(error, quality);
+        renderer_ = gl_->renderer.get();
         ASSERT_NE(renderer_, nullptr) << error;
         ASSERT_EQ(renderer_->quality(), quality);
         renderer_->resize(kW, kH);
