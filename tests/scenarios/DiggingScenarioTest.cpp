@@ -279,8 +279,9 @@ TEST_F(Scenario, DiggingPicturesShowTheShopAndTheDig) {
                         [](int r, int g, int b) { return r > 130 && g > 60 && g < 120 && b < 50 && r > g + 40; }),
               1500)
         << "the dumper (its orange under the sun, in and out of the excavator's shadow)";
+    // The HUD shows its pads' faces at their own colour (0.85, 0.45, 0.1), whatever the sun.
     EXPECT_GT(pic.count(650, 335, 730, 410,
-                        [](int r, int g, int b) { return r > 140 && g > 70 && g < 100 && b < 40; }),
+                        [](int r, int g, int b) { return r > 190 && g > 95 && g < 135 && b < 50; }),
               3000)
         << "the DIG pad";
 }
