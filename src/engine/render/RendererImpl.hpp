@@ -116,6 +116,11 @@ struct Renderer::Impl {
     };
     std::vector<Blended> blended;
     std::vector<render::TextLine> lines;
+    struct PlacedGlyph {
+        float x0, y0, x1, y1;
+        render::UvRect uv;
+    };
+    std::vector<PlacedGlyph> placedGlyphs;  // one screen text laid out, drawn again for its rim
     draw::ScreenList screenItems;  // one UI element's, or the overlays'
 
     ~Impl() {

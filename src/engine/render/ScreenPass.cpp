@@ -61,19 +61,19 @@ void Renderer::Impl::screenText(std::string_view text, const ScreenRect& box, fl
     float scale = pixelSize / font.emSize();
     // Light type gets a dark rim under it (engine/render/Font.hpp), in the same draw call, from the
     // same atlas: all of the rim first, so that no rim covers a letter beside it.
+    // The text is laid out once; the rim's copies reuse its places.
+    placedGlyphs.clear();
+    layoutText(text, scale, align, box.x, box.x + box.w, box.y + box.h * 0.5f, wrap ? box.w : 0, true,
+               [&](float x0, float y0, float x1, float y1, const Glyph& g) {
+                   placedGlyphs.push_back({x0, y0, x1, y1, UvRect{g.u0, g.v0, g.u1, g.v1}});
+               });
     TextRim rim = textRim(color.r, color.g, color.b, color.a, pixelSize, 1.0f);
     for (int i = 0; i < rim.count; ++i) {
         Rgba8 dark = premultiplied({rim.r, rim.g, rim.b, rim.alpha});
         float dx = std::round(rim.offsets[i][0]), dy = std::round(rim.offsets[i][1]);
-        layoutText(text, scale, align, box.x, box.x + box.w, box.y + box.h * 0.5f, wrap ? box.w : 0, true,
-                   [&](float x0, float y0, float x1, float y1, const Glyph& g) {
-                       rect(atlas.id, UvRect{g.u0, g.v0, g.u1, g.v1}, x0 + dx, y0 + dy, x1 + dx, y1 + dy, dark);
-                   });
+        for (const PlacedGlyph& p : placedGlyphs) rect(atlas.id, p.uv, p.x0 + dx, p.y0 + dy, p.x1 + dx, p.y1 + dy, dark);
     }
-    layoutText(text, scale, align, box.x, box.x + box.w, box.y + box.h * 0.5f, wrap ? box.w : 0, true,
-               [&](float x0, float y0, float x1, float y1, const Glyph& g) {
-                   rect(atlas.id, UvRect{g.u0, g.v0, g.u1, g.v1}, x0, y0, x1, y1, c);
-               });
+    for (const PlacedGlyph& p : placedGlyphs) rect(atlas.id, p.uv, p.x0, p.y0, p.x1, p.y1, c);
 }
 
 void Renderer::Impl::drawScreenList(const draw::ScreenList& list) {
