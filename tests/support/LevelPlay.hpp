@@ -103,7 +103,9 @@ public:
     // second excavator gets its price in cash, as that script is written for.
     bool start(int scene, const std::string& script, const std::string& scriptName, int w, int h) {
         stop();
-        std::ofstream(store_, std::ios::trunc) << "";
+        // A missing file is a first run; an empty one would be set aside as damaged.
+        std::error_code ec;
+        std::filesystem::remove(store_, ec);
         app::RunnerOptions options;
         options.headless = true;
         options.scene = scene;
