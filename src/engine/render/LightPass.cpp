@@ -42,7 +42,7 @@ bool Renderer::Impl::initLight(std::string& error) {
         // One mipmap level a pixel instead of a blend of two: half the texel reads, where the
         // reading is the CPU's.
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     }
     glGenTextures(1, &shadowTexture);
@@ -142,7 +142,12 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // the sun sees whichever faces it sees; thin shapes need both
+    // Only the faces turned to the sun: every shape is a closed solid, so the first face the sun
+    // meets along any line is one of those, and the map is the same at half the triangles. The
+    // sun's view keeps the world's handedness where a camera's view mirrors it, so its front
+    // faces wind the other way round.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -164,39 +169,51 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
         Mat4 m = light * item.model;
         glUniformMatrix4fv(programs.shadowLightModel, 1, GL_FALSE, m.m);
         setPartPoses(programs.shadowPartPoses, item, shadowPosesInUse);
+        glFrontFace(isMirrored(item.model) ? GL_CW : GL_CCW);
         meshes.draw(shapeKinds[i]);
         ++shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     if (timingShadows) glFinish();
     shadowSeconds += nowSeconds() - start;
 }
 
-void Renderer::Impl::drawSky(const Camera& cam, const Mat4& viewProjection) {
+// The lit program takes the sky's colours for its fog and its reflections; says whether the
+// scene has a sky to draw (without its colours the cleared background is the sky).
+bool Renderer::Impl::useSkyColours(const Camera& cam) {
     Vec3 top, horizon;
-    // Without sky colours the cleared background is the sky.
-    if (skyColours(look, cam, top, horizon)) {
-        batch.flush();
-        Mat4 inverse = viewProjection.inverse();
-        glUseProgram(programs.sky);
-        glUniformMatrix4fv(programs.skyInverse, 1, GL_FALSE, inverse.m);
-        glUniform3f(programs.skyTop, top.x, top.y, top.z);
-        glUniform3f(programs.skyHorizon, horizon.x, horizon.y, horizon.z);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glBindVertexArray(emptyVertexArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++meshDrawCalls;
-        glDepthMask(GL_TRUE);
-        current = Program::None;
-    }
-    // The lit program takes the same colours for its fog and its reflections.
+    bool sky = skyColours(look, cam, top, horizon);
     useLit();
     glUniform3f(programs.litSkyTop, top.x, top.y, top.z);
     glUniform3f(programs.litSkyHorizon, horizon.x, horizon.y, horizon.z);
+    skyTop = top;
+    skyHorizon = horizon;
+    return sky;
+}
+
+// The sky goes on after the opaque shapes, at the far end of the depth range, so that only the
+// pixels no shape covers are worked out (a screen drawn in software pays for every pixel).
+void Renderer::Impl::drawSky(const Mat4& viewProjection) {
+    batch.flush();
+    Mat4 inverse = viewProjection.inverse();
+    glUseProgram(programs.sky);
+    glUniformMatrix4fv(programs.skyInverse, 1, GL_FALSE, inverse.m);
+    glUniform3f(programs.skyTop, skyTop.x, skyTop.y, skyTop.z);
+    glUniform3f(programs.skyHorizon, skyHorizon.x, skyHorizon.y, skyHorizon.z);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++meshDrawCalls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    current = Program::None;
 }
 
 }  // namespace swim::engine

@@ -25,6 +25,14 @@
 
 namespace swim::engine {
 
+// A placement that turns a shape inside out (a mirrored wheel) turns its triangles' winding too.
+inline bool isMirrored(const Mat4& m) {
+    float d = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+              m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+              m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return d < 0;
+}
+
 namespace render {
 
 struct Rgba8 {
@@ -85,6 +93,12 @@ struct Renderer::Impl {
     unsigned surfaces = 0;  // texture array of the made surfaces
     unsigned shadowTexture = 0, shadowFramebuffer = 0;
     unsigned emptyVertexArray = 0;  // for the sky, whose corners the shader makes
+    Vec3 skyTop, skyHorizon;        // the camera's sky colours, linear
+    // The camera's fog (start, 1 / its depth; from where it is seen), and whether the lit
+    // program has it on for the shape being drawn.
+    Vec3 fogEye;
+    float fogStart = 1e30f, fogScale = 0;
+    bool fogInUse = false;
     DrawQuality quality = DrawQuality::Full;
     int shadowSize = 1024;  // texels along each side of the shadow map
     static constexpr float kShadowRadius = 36.0f;  // metres around the view's middle
@@ -115,6 +129,7 @@ struct Renderer::Impl {
         size_t sequence = 0;
     };
     std::vector<Blended> blended;
+    std::vector<Blended> opaque;
     std::vector<render::TextLine> lines;
     struct PlacedGlyph {
         float x0, y0, x1, y1;
@@ -143,6 +158,7 @@ struct Renderer::Impl {
     void useQuads(const Mat4& matrix);
     void drawCameras();
     void drawCamera(Camera& cam, bool first);
+    float reachOf(size_t shape) const;
     void drawMesh(size_t shape);
     void setPartPoses(int location, const draw::WorldShape& item, int& inUse);
     // LightPass.cpp: the world's light, the sun's shadow map and the sky.
@@ -151,7 +167,8 @@ struct Renderer::Impl {
     void setWorldLight();                      // the scene's sun, sky and ground light
     void setOverlayLight(const Camera& cam);  // a HUD camera's: its shapes' faces at their colour
     void drawShadowMap(const Camera& cam, Mat4& shadowMatrix);
-    void drawSky(const Camera& cam, const Mat4& viewProjection);
+    bool useSkyColours(const Camera& cam);
+    void drawSky(const Mat4& viewProjection);
     void addSprite(const draw::WorldSprite& s);
     void addLabel(const draw::WorldText& t);
 

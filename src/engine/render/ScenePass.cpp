@@ -12,12 +12,6 @@ using namespace render;
 
 namespace {
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
 Vec3 originOf(const Mat4& m) {
     return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
 }
@@ -131,16 +125,36 @@ void Renderer::Impl::drawCameras() {
 }
 
 void Renderer::Impl::setPartPoses(int location, const draw::WorldShape& item, int& inUse) {
-    // Part poses stay set until a draw without them puts them back.
-    static const Mat4 identities[kMaxPartPoses]{};
+    // Part poses stay set until a draw without them puts them back. A shape with fewer poses
+    // than the last one sets the rest back to rest too, in the same upload.
     int poses = item.partPoses ? std::min(item.partPoseCount, kMaxPartPoses) : 0;
-    if (poses > 0) glUniformMatrix4fv(location, poses, GL_FALSE, item.partPoses[0].m);
-    if (inUse > poses) glUniformMatrix4fv(location, inUse, GL_FALSE, identities[0].m);
+    int count = std::max(poses, inUse);
+    if (count > 0) {
+        Mat4 all[kMaxPartPoses];  // at rest unless set
+        for (int k = 0; k < poses; ++k) all[k] = item.partPoses[k];
+        glUniformMatrix4fv(location, count, GL_FALSE, all[0].m);
+    }
     inUse = poses;
+}
+
+// The radius round a shape's origin that holds all of it as drawn.
+float Renderer::Impl::reachOf(size_t index) const {
+    const draw::WorldShape& m = records.shapes[index];
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, Vec3{m.model.at(0, c), m.model.at(1, c), m.model.at(2, c)}.length());
+    // Moved parts (a swinging arm, a turning bucket) may reach a little past the shape at rest.
+    return meshes.radius(shapeKinds[index]) * scale * (m.partPoseCount > 0 ? 1.5f : 1.0f);
 }
 
 void Renderer::Impl::drawMesh(size_t index) {
     const draw::WorldShape& item = records.shapes[index];
+    // A shape wholly nearer than where the fog starts skips the fog's sums at its pixels.
+    bool fogged = fogStart < 1e29f && (originOf(item.model) - fogEye).length() + reachOf(index) > fogStart;
+    if (fogged != fogInUse) {
+        glUniform2f(programs.litFog, fogged ? fogStart : 1e30f, fogged ? fogScale : 0.0f);
+        fogInUse = fogged;
+    }
     Mat4 inv = item.model.inverse();
     float normal[9];
     for (int col = 0; col < 3; ++col)
@@ -166,7 +180,7 @@ void Renderer::Impl::drawMesh(size_t index) {
         surfaceInUse = surface;
     }
     setPartPoses(programs.litPartPoses, item, posesInUse);
-    bool mirrored = determinant3(item.model) < 0;
+    bool mirrored = isMirrored(item.model);
     if (mirrored) glFrontFace(GL_CW);
     meshes.draw(shapeKinds[index]);
     if (mirrored) glFrontFace(GL_CCW);
@@ -231,9 +245,10 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     Mat4 shadowMatrix;
     bool shadows = world && shadowsEnabled && look.shadows && !records.shapes.empty();
     if (shadows) drawShadowMap(cam, shadowMatrix);
+    bool sky = false;
     if (world) {
         setWorldLight();
-        drawSky(cam, viewProjection);
+        sky = useSkyColours(cam);
     } else {
         setOverlayLight(cam);
     }
@@ -242,10 +257,11 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     glUniformMatrix4fv(programs.litShadowMatrix, 1, GL_FALSE, shadowMatrix.m);
     glUniform1f(programs.litShadowOn, shadows ? 1.0f : 0.0f);
     glUniform3f(programs.litEye, eye.x, eye.y, eye.z);
-    if (world)
-        glUniform2f(programs.litFog, look.fogStart, 1.0f / std::max(look.fogEnd - look.fogStart, 0.01f));
-    else
-        glUniform2f(programs.litFog, 1e30f, 0.0f);
+    fogEye = eye;
+    fogStart = world ? look.fogStart : 1e30f;
+    fogScale = world ? 1.0f / std::max(look.fogEnd - look.fogStart, 0.01f) : 0.0f;
+    glUniform2f(programs.litFog, 1e30f, 0.0f);
+    fogInUse = false;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -259,21 +275,26 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     // corners would only be worked out to be thrown away.
     ViewVolume view(viewProjection);
     blended.clear();
+    opaque.clear();
     for (size_t i = 0; i < records.shapes.size(); ++i) {
         const draw::WorldShape& m = records.shapes[i];
-        float scale = 0;
-        for (int c = 0; c < 3; ++c)
-            scale = std::max(scale, Vec3{m.model.at(0, c), m.model.at(1, c), m.model.at(2, c)}.length());
-        // Moved parts (a swinging arm, a turning bucket) may reach a little past the shape at rest.
-        float reach = meshes.radius(shapeKinds[i]) * scale * (m.partPoseCount > 0 ? 1.5f : 1.0f);
+        float reach = reachOf(i);
         if (!view.sees(originOf(m.model), reach)) continue;
         if (m.color.a < 0.999f) {
             blended.push_back({Kind::Mesh, i, 0, dot(originOf(m.model) - eye, forward)});
             continue;
         }
-        useLit();
-        drawMesh(i);
+        opaque.push_back({Kind::Mesh, i, 0, dot(originOf(m.model) - eye, forward) + reach});
     }
+    std::sort(opaque.begin(), opaque.end(), [](const Blended& a, const Blended& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.index < b.index;
+    });
+    for (const Blended& o : opaque) {
+        useLit();
+        drawMesh(o.index);
+    }
+    if (sky) drawSky(viewProjection);
     for (size_t i = 0; i < records.sprites.size(); ++i) {
         const draw::WorldSprite& s = records.sprites[i];
         blended.push_back({Kind::Sprite, i, s.order, dot(originOf(s.model) - eye, forward)});

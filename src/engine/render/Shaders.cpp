@@ -182,8 +182,10 @@ void main() {
             c = mix(c, sky, clamp(fresnel * mirror, 0.0, 1.0));
         }
     }
-    float fog = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0);
-    c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
+    if (u_fog.y > 0.0) {  // off for a shape wholly nearer than where the fog starts
+        float fog = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0);
+        c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
+    }
     c = sqrt(max(c, vec3(0.0)));
     highp vec2 px = gl_FragCoord.xy;
     float noise = fract(52.9829189 * fract(dot(px, vec2(0.06711056, 0.00583715))));
@@ -331,8 +333,10 @@ void main() {
     if (u_shadowOn > 0.5 && s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
         lit = texture(u_shadowMap, s);
     vec3 c = surface * (v_shade + v_sunlit * lit) + v_added;
-    float fog = clamp((length(v_toEye) - u_fog.x) * u_fog.y, 0.0, 1.0);
-    c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
+    if (u_fog.y > 0.0) {  // off for a shape wholly nearer than where the fog starts
+        float fog = clamp((length(v_toEye) - u_fog.x) * u_fog.y, 0.0, 1.0);
+        c = mix(c, u_skyHorizon, fog * fog * (3.0 - 2.0 * fog));
+    }
     o_color = vec4(sqrt(max(c, vec3(0.0))) * u_color.a, u_color.a);
 }
 )";
@@ -366,7 +370,7 @@ void main() {
     vec4 far = u_inverseViewProjection * vec4(corner, 1.0, 1.0);
     vec4 near = u_inverseViewProjection * vec4(corner, -1.0, 1.0);
     v_direction = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(corner, 0.0, 1.0);
+    gl_Position = vec4(corner, 1.0, 1.0);  // at the far end: drawn only where no shape is
 }
 )";
 
