@@ -47,8 +47,16 @@ enum class ShapeKind {
     Driver,
     Operator,
     Trolley,
+    // Coarser cuts of the round shapes, for shapes far off and for the sun's shadow map, where a
+    // few pixels across cannot show the difference (coarseKind).
+    WheelFar,
+    SphereFar,
+    CapsuleFar,
+    CylinderFar,
     Count
 };
+// The coarser cut of a shape, or the shape itself where it has none.
+ShapeKind coarseKind(ShapeKind kind);
 // The shape for a MeshShape name; unknown names draw as a box.
 ShapeKind shapeKind(std::string_view name, bool* known = nullptr);
 

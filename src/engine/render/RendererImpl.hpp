@@ -102,6 +102,9 @@ struct Renderer::Impl {
     DrawQuality quality = DrawQuality::Full;
     int shadowSize = 1024;  // texels along each side of the shadow map
     static constexpr float kShadowRadius = 36.0f;  // metres around the view's middle
+    // A shape farther off than this many times its own reach (a wheel of 0.7 m beyond about
+    // 30 m, some ten pixels across) is drawn in its coarse cut.
+    static constexpr float kCoarseFrom = 60.0f;
     static constexpr float kShadowDepth = 200.0f;  // metres towards and away from the sun
     bool shadowsEnabled = true;
     bool timingShadows = false;  // wait for the shadow pass to end, to time it on its own

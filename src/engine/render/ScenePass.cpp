@@ -150,7 +150,9 @@ float Renderer::Impl::reachOf(size_t index) const {
 void Renderer::Impl::drawMesh(size_t index) {
     const draw::WorldShape& item = records.shapes[index];
     // A shape wholly nearer than where the fog starts skips the fog's sums at its pixels.
-    bool fogged = fogStart < 1e29f && (originOf(item.model) - fogEye).length() + reachOf(index) > fogStart;
+    float reach = reachOf(index);
+    float distance = (originOf(item.model) - fogEye).length();
+    bool fogged = fogStart < 1e29f && distance + reach > fogStart;
     if (fogged != fogInUse) {
         glUniform2f(programs.litFog, fogged ? fogStart : 1e30f, fogged ? fogScale : 0.0f);
         fogInUse = fogged;
@@ -182,7 +184,9 @@ void Renderer::Impl::drawMesh(size_t index) {
     setPartPoses(programs.litPartPoses, item, posesInUse);
     bool mirrored = isMirrored(item.model);
     if (mirrored) glFrontFace(GL_CW);
-    meshes.draw(shapeKinds[index]);
+    // A round shape far off is a few pixels across: its coarse cut looks the same there.
+    render::ShapeKind kind = shapeKinds[index];
+    meshes.draw(distance > kCoarseFrom * reach ? render::coarseKind(kind) : kind);
     if (mirrored) glFrontFace(GL_CCW);
     ++meshDrawCalls;
 }
