@@ -4,9 +4,11 @@
 #include "engine/render/Models.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace swim::engine::render {
 
@@ -122,6 +124,19 @@ MeshData buildShapes() {
             reach2 = std::max(reach2, v.px * v.px + v.py * v.py + v.pz * v.pz);
         }
         r.radius = std::sqrt(reach2);
+        // Glass last, so that it can be drawn on its own over what lies behind it.
+        if (!seesThroughItsGlass(k)) return;
+        std::vector<std::array<uint32_t, 3>> solid, glass;
+        for (uint32_t i = r.firstIndex; i + 2 < r.firstIndex + r.indexCount; i += 3) {
+            std::array<uint32_t, 3> t{d.indices[i], d.indices[i + 1], d.indices[i + 2]};
+            bool see = d.vertices[t[0]].material == static_cast<uint8_t>(Material::Glass);
+            (see ? glass : solid).push_back(t);
+        }
+        uint32_t at = r.firstIndex;
+        for (const auto* list : {&solid, &glass})
+            for (const auto& t : *list)
+                for (uint32_t v : t) d.indices[at++] = v;
+        r.glassCount = static_cast<uint32_t>(glass.size() * 3);
     };
 
     begin(ShapeKind::Box);
@@ -223,10 +238,14 @@ void MeshLibrary::bind() const {
     glBindVertexArray(vao_);
 }
 
-void MeshLibrary::draw(ShapeKind kind) const {
+void MeshLibrary::draw(ShapeKind kind, MeshPart part) const {
     const MeshRange& r = ranges_[static_cast<int>(kind)];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(uint32_t)));
+    uint32_t first = r.firstIndex, count = r.indexCount;
+    if (part == MeshPart::Solid) count -= r.glassCount;
+    if (part == MeshPart::Glass) first += r.indexCount - r.glassCount, count = r.glassCount;
+    if (count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
 }
 
 }  // namespace swim::engine::render

@@ -733,6 +733,8 @@ void buildModel(ShapeKind kind, MeshData& d) {
     }
 }
 
+bool seesThroughItsGlass(ShapeKind kind) { return kind == ShapeKind::Car; }
+
 ModelParts modelParts(ShapeKind kind) {
     auto of = [](const auto& parts) { return ModelParts{parts, static_cast<int>(std::size(parts))}; };
     auto moving = [](const auto& parts, const auto& clips) {

@@ -157,8 +157,9 @@ TEST(RenderModels, ACoarseCutFillsItsShapesRoomInAFractionOfItsTriangles) {
             EXPECT_NEAR((&clo.x)[a], (&lo.x)[a], 0.03f) << "axis " << a;
             EXPECT_NEAR((&chi.x)[a], (&hi.x)[a], 0.03f) << "axis " << a;
         }
-        EXPECT_NEAR(shapes().ranges[static_cast<int>(coarse)].radius, shapes().ranges[static_cast<int>(kind)].radius,
-                    0.03f);
+        float reach = shapes().ranges[static_cast<int>(kind)].radius;
+        EXPECT_GT(reach, 0.49f) << "the sphere round the shape holds its corners";
+        EXPECT_NEAR(shapes().ranges[static_cast<int>(coarse)].radius, reach, 0.03f);
     }
     for (ShapeKind kind : {ShapeKind::Box, ShapeKind::Plane, ShapeKind::Car, ShapeKind::Person})
         EXPECT_EQ(coarseKind(kind), kind);
