@@ -322,7 +322,10 @@ int runHeadless(const RunnerOptions& options) {
         return failLine(error);
     }
 
-    if (picture) rt->setDrawer(picture->drawer());
+    // Drawing leaves the game as it is and is the costly part of a picture run, so only the
+    // frame the picture shows is drawn: the last one the --frames count allows, or, where the run
+    // ends sooner (a quit), the state it ends in, drawn once after the loop.
+    bool lastDrawn = false;
 
     InputPlayer player(std::move(commands), *rt, options.input);
     PadActions padActions;
@@ -338,9 +341,20 @@ int runHeadless(const RunnerOptions& options) {
         }
         if (player.quitRequested() || rt->quitRequested()) break;
         padActions.beforeFrame(*rt);
+        if (picture) {
+            lastDrawn = options.frames && n + 1 == *options.frames;
+            rt->setDrawer(lastDrawn ? picture->drawer() : nullptr);
+        }
         rt->frame(options.dt);
         if (rt->quitRequested()) break;
     }
+    if (picture && !lastDrawn && rt->frameCount() > 0) {
+        // The GUI pass's textures of the last frame are still listed: they go on top as then.
+        engine::FrameDrawer* drawer = picture->drawer();
+        drawer->draw(*rt->scene());
+        drawer->finish(*rt->scene());
+    }
+    if (picture) rt->setDrawer(nullptr);
     if (!options.dump.empty() && !writeDump(*rt, options.dump, error)) status = failLine(error);
     if (picture) {
         if (rt->frameCount() == 0)

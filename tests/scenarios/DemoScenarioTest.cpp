@@ -15,6 +15,7 @@
 
 #ifdef SWIM_WINDOW
 #include "support/Picture.hpp"
+#include "support/ScopedEnv.hpp"
 #endif
 
 #ifndef SWIM_SOURCE_DIR
@@ -190,6 +191,39 @@ TEST_F(HeadlessDemo, WithoutGraphicsItTellsTheRaceAndSaysWhyThereIsNoScreenshot)
     lineWith("dialog \"");
     lineWith("LevelOpen: before");
 }
+
+#ifdef SWIM_WINDOW
+// A picture run draws only the frame its picture shows: the last one its --frames count allows,
+// or, when its script quits first, the state it stops in. Both ways give the frame the game was
+// in, the steering wheel and the rest of the HUD on top: the delivery driven for ten seconds.
+TEST_F(Scenario, APictureShowsTheLastFrameWhetherTheRunEndsOnItsCountOrOnAQuit) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv leaks("ASAN_OPTIONS", asanOptionsWithoutLeakChecks());
+    std::string firstSeconds;
+    for (const std::string& line : lines(readFile(script(16, "win"))))
+        if (line.rfind("at ", 0) == 0 && std::stod(line.substr(3)) < 10.0) firstSeconds += line + "\n";
+    fs::path quitting = write("quit_at_10.input", firstSeconds + "at 10.0 quit\n");
+    auto picture = [&](const std::vector<std::string>& ending, const std::string& name) {
+        std::vector<std::string> args = {"--headless", "--scene", "16", "--ads", "none", "--store",
+                                         (dir_ / (name + ".txt")).string(), "--screenshot", (dir_ / name).string()};
+        args.insert(args.end(), ending.begin(), ending.end());
+        Outcome r = runBare(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        Picture pic;
+        EXPECT_TRUE(pic.load((dir_ / name).string())) << name;
+        return pic;
+    };
+    // The script's quit at 10 s stops the run before its 600th frame.
+    Picture counted = picture({"--frames", "599", "--input", script(16, "win")}, "counted.png");
+    Picture quit = picture({"--input", quitting.string()}, "quit.png");
+    ASSERT_EQ(counted.rgba.size(), quit.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < counted.rgba.size(); ++i) differing += counted.rgba[i] != quit.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    // And the picture is of the drive, not of an empty frame: the steering wheel is there.
+    EXPECT_GT(counted.count(20, 280, 200, 460, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; }), 2000);
+}
+#endif
 
 TEST_F(HeadlessDemo, AMissingProgramIsOneClearLineAndAFailure) {
     EXPECT_NE(runDemo((dir_ / "no-such-swimrace").string()), 0);
