@@ -39,8 +39,8 @@ double nowSeconds() {
 bool Renderer::Impl::initLight(std::string& error) {
     surfaces = uploadSurfaces();
     if (quality == DrawQuality::Light) {
-        // One mipmap level a pixel instead of a blend of two: half the texel reads, where the
-        // reading is the CPU's.
+        // One mipmap level a pixel and its nearest texel when the surface is seen from afar
+        // (near ones are still blended): a quarter of the texel reads, where reading is the CPU's.
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
@@ -170,7 +170,8 @@ void Renderer::Impl::drawShadowMap(const Camera& cam, Mat4& shadowMatrix) {
         glUniformMatrix4fv(programs.shadowLightModel, 1, GL_FALSE, m.m);
         setPartPoses(programs.shadowPartPoses, item, shadowPosesInUse);
         glFrontFace(isMirrored(item.model) ? GL_CW : GL_CCW);
-        meshes.draw(shapeKinds[i]);
+        // At a few centimetres a texel the coarse cut of a round shape casts the same shadow.
+        meshes.draw(render::coarseKind(shapeKinds[i]));
         ++shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -4,9 +4,11 @@
 #include "engine/render/Models.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace swim::engine::render {
 
@@ -17,10 +19,20 @@ ShapeKind shapeKind(std::string_view name, bool* known) {
     if (name == "capsule") return ShapeKind::Capsule;
     if (name == "cylinder") return ShapeKind::Cylinder;
     if (name == "plane") return ShapeKind::Plane;
-    for (int k = static_cast<int>(ShapeKind::Person); k < static_cast<int>(ShapeKind::Count); ++k)
+    for (int k = static_cast<int>(ShapeKind::Person); k < static_cast<int>(ShapeKind::WheelFar); ++k)
         if (name == modelName(static_cast<ShapeKind>(k))) return static_cast<ShapeKind>(k);
     if (known) *known = false;
     return ShapeKind::Box;
+}
+
+ShapeKind coarseKind(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Wheel: return ShapeKind::WheelFar;
+        case ShapeKind::Sphere: return ShapeKind::SphereFar;
+        case ShapeKind::Capsule: return ShapeKind::CapsuleFar;
+        case ShapeKind::Cylinder: return ShapeKind::CylinderFar;
+        default: return kind;
+    }
 }
 
 namespace {
@@ -53,17 +65,17 @@ struct Builder {
     struct ProfilePoint {
         float r, y, nr, ny;
     };
-    void lathe(const std::vector<ProfilePoint>& profile) {
+    void lathe(const std::vector<ProfilePoint>& profile, int slices = kSlices) {
         uint32_t base = static_cast<uint32_t>(d.vertices.size());
         for (const auto& p : profile)
-            for (int s = 0; s <= kSlices; ++s) {
-                float a = 2.0f * kPi * s / kSlices;
+            for (int s = 0; s <= slices; ++s) {
+                float a = 2.0f * kPi * s / slices;
                 float ca = std::cos(a), sa = std::sin(a);
                 vertex(p.r * ca, p.y, p.r * sa, p.nr * ca, p.ny, p.nr * sa);
             }
-        const uint32_t row = kSlices + 1;
+        const uint32_t row = static_cast<uint32_t>(slices) + 1;
         for (uint32_t i = 0; i + 1 < profile.size(); ++i)
-            for (uint32_t s = 0; s < static_cast<uint32_t>(kSlices); ++s) {
+            for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s) {
                 uint32_t a = base + i * row + s;
                 quad(a, a + 1, a + row + 1, a + row);
             }
@@ -112,6 +124,19 @@ MeshData buildShapes() {
             reach2 = std::max(reach2, v.px * v.px + v.py * v.py + v.pz * v.pz);
         }
         r.radius = std::sqrt(reach2);
+        // Glass last, so that it can be drawn on its own over what lies behind it.
+        if (!seesThroughItsGlass(k)) return;
+        std::vector<std::array<uint32_t, 3>> solid, glass;
+        for (uint32_t i = r.firstIndex; i + 2 < r.firstIndex + r.indexCount; i += 3) {
+            std::array<uint32_t, 3> t{d.indices[i], d.indices[i + 1], d.indices[i + 2]};
+            bool see = d.vertices[t[0]].material == static_cast<uint8_t>(Material::Glass);
+            (see ? glass : solid).push_back(t);
+        }
+        uint32_t at = r.firstIndex;
+        for (const auto* list : {&solid, &glass})
+            for (const auto& t : *list)
+                for (uint32_t v : t) d.indices[at++] = v;
+        r.glassCount = static_cast<uint32_t>(glass.size() * 3);
     };
 
     begin(ShapeKind::Box);
@@ -126,28 +151,35 @@ MeshData buildShapes() {
         }
     end(ShapeKind::Box);
 
-    begin(ShapeKind::Sphere);
-    {
+    // The round shapes, each in its full cut and its coarse one: rings and slices.
+    auto sphere = [&](ShapeKind k, int rings, int slices) {
+        begin(k);
         std::vector<Builder::ProfilePoint> p;
-        sphereRings(p, 16, 0, kPi, 0);
-        b.lathe(p);
-    }
-    end(ShapeKind::Sphere);
-
-    begin(ShapeKind::Capsule);
-    {
+        sphereRings(p, rings, 0, kPi, 0);
+        b.lathe(p, slices);
+        end(k);
+    };
+    auto capsule = [&](ShapeKind k, int rings, int slices) {
+        begin(k);
         std::vector<Builder::ProfilePoint> p;
-        sphereRings(p, 8, 0, kPi * 0.5f, 0.5f);
-        sphereRings(p, 8, kPi * 0.5f, kPi, -0.5f);
-        b.lathe(p);
-    }
-    end(ShapeKind::Capsule);
-
-    begin(ShapeKind::Cylinder);
-    b.lathe({{0, 1, 0, 1}, {0.5f, 1, 0, 1}});
-    b.lathe({{0.5f, 1, 1, 0}, {0.5f, -1, 1, 0}});
-    b.lathe({{0.5f, -1, 0, -1}, {0, -1, 0, -1}});
-    end(ShapeKind::Cylinder);
+        sphereRings(p, rings, 0, kPi * 0.5f, 0.5f);
+        sphereRings(p, rings, kPi * 0.5f, kPi, -0.5f);
+        b.lathe(p, slices);
+        end(k);
+    };
+    auto cylinder = [&](ShapeKind k, int slices) {
+        begin(k);
+        b.lathe({{0, 1, 0, 1}, {0.5f, 1, 0, 1}}, slices);
+        b.lathe({{0.5f, 1, 1, 0}, {0.5f, -1, 1, 0}}, slices);
+        b.lathe({{0.5f, -1, 0, -1}, {0, -1, 0, -1}}, slices);
+        end(k);
+    };
+    sphere(ShapeKind::Sphere, 16, kSlices);
+    capsule(ShapeKind::Capsule, 8, kSlices);
+    cylinder(ShapeKind::Cylinder, kSlices);
+    sphere(ShapeKind::SphereFar, 6, 12);
+    capsule(ShapeKind::CapsuleFar, 3, 12);
+    cylinder(ShapeKind::CylinderFar, 12);
 
     begin(ShapeKind::Plane);
     {
@@ -159,7 +191,7 @@ MeshData buildShapes() {
     }
     end(ShapeKind::Plane);
 
-    for (int k = static_cast<int>(ShapeKind::Person); k < static_cast<int>(ShapeKind::Count); ++k) {
+    for (int k = static_cast<int>(ShapeKind::Person); k <= static_cast<int>(ShapeKind::WheelFar); ++k) {
         auto kind = static_cast<ShapeKind>(k);
         begin(kind);
         buildModel(kind, d);
@@ -206,10 +238,14 @@ void MeshLibrary::bind() const {
     glBindVertexArray(vao_);
 }
 
-void MeshLibrary::draw(ShapeKind kind) const {
+void MeshLibrary::draw(ShapeKind kind, MeshPart part) const {
     const MeshRange& r = ranges_[static_cast<int>(kind)];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(uint32_t)));
+    uint32_t first = r.firstIndex, count = r.indexCount;
+    if (part == MeshPart::Solid) count -= r.glassCount;
+    if (part == MeshPart::Glass) first += r.indexCount - r.glassCount, count = r.glassCount;
+    if (count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
 }
 
 }  // namespace swim::engine::render

@@ -47,15 +47,26 @@ enum class ShapeKind {
     Driver,
     Operator,
     Trolley,
+    // Coarser cuts of the round shapes, for shapes far off and for the sun's shadow map, where a
+    // few pixels across cannot show the difference (coarseKind).
+    WheelFar,
+    SphereFar,
+    CapsuleFar,
+    CylinderFar,
     Count
 };
+// The coarser cut of a shape, or the shape itself where it has none.
+ShapeKind coarseKind(ShapeKind kind);
 // The shape for a MeshShape name; unknown names draw as a box.
 ShapeKind shapeKind(std::string_view name, bool* known = nullptr);
 
 struct MeshRange {
     uint32_t firstIndex = 0, indexCount = 0;
+    uint32_t glassCount = 0;  // the range's last triangles' indices that are glass, drawn see-through
     float radius = 0;  // of the sphere round the shape's own origin that holds all its corners
 };
+// Which of a shape's triangles a draw takes: all, all but its glass, or only its glass.
+enum class MeshPart { All, Solid, Glass };
 
 // CPU side, kept apart from GL so the geometry can be checked on its own. Triangles wind
 // counter-clockwise on screen seen from outside (the side the normals point to).
@@ -79,8 +90,9 @@ public:
     // Binds the shapes' vertex array: positions at location 0, normals at 1, colour and tint at
     // 2 (normalised bytes), material and part pose at 3 (whole numbers as floats).
     void bind() const;
-    void draw(ShapeKind kind) const;
+    void draw(ShapeKind kind, MeshPart part = MeshPart::All) const;
     float radius(ShapeKind kind) const { return ranges_[static_cast<int>(kind)].radius; }
+    bool hasGlass(ShapeKind kind) const { return ranges_[static_cast<int>(kind)].glassCount > 0; }
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

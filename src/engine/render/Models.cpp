@@ -488,7 +488,7 @@ void buildCar(ModelBuilder& b) {
 // A wheel: a rounded tyre round a silver rim with five holes, so that its turning shows. Drawn
 // in place of the plain cylinder a wheel was (1 across, 2 tall along y), its outside face to +y;
 // mirrored for a wheel whose cylinder faces the other way.
-void buildWheel(ModelBuilder& b) {
+void buildWheel(ModelBuilder& b, int slices, bool marks) {
     uint32_t first = b.mark();
     const Vec3 x{1, 0, 0}, o{0, 0, 0};
     b.own(kRubber, Material::Rubber);
@@ -503,7 +503,7 @@ void buildWheel(ModelBuilder& b) {
              {0.31f, -0.41f, 0, -1},
              {0.31f, -0.41f, -1, 0},
              {0.31f, 0.41f, -1, 0}},
-            16);
+            slices);
     b.own(kChrome, Material::Metal);
     b.lathe(o, x,
             {{0, 0.42f, 0, 1},
@@ -516,9 +516,10 @@ void buildWheel(ModelBuilder& b) {
              {0.32f, -0.36f, 1, 0},
              {0.32f, -0.36f, 0, -1},
              {0, -0.36f, 0, -1}},
-            16);
+            slices);
     b.own(kSteel, Material::Metal);
-    for (int k = 0; k < 5; ++k) b.turnedBox({0.33f, 0.15f, -0.045f}, {0.375f, 0.27f, 0.045f}, 72.0f * k);
+    if (marks)
+        for (int k = 0; k < 5; ++k) b.turnedBox({0.33f, 0.15f, -0.045f}, {0.375f, 0.27f, 0.045f}, 72.0f * k);
     b.standAsCylinder(first);
 }
 
@@ -714,7 +715,9 @@ void buildModel(ShapeKind kind, MeshData& d) {
         case ShapeKind::Person: buildPerson(b); break;
         case ShapeKind::Swimmer: buildSwimmer(b); break;
         case ShapeKind::Car: buildCar(b); break;
-        case ShapeKind::Wheel: buildWheel(b); break;
+        case ShapeKind::Wheel: buildWheel(b, 16, true); break;
+        // Far off: eight sides and no marks on the rim.
+        case ShapeKind::WheelFar: buildWheel(b, 8, false); break;
         case ShapeKind::Bus: buildBus(b); break;
         case ShapeKind::Dumper: buildDumper(b); break;
         case ShapeKind::Helicopter: buildHelicopter(b); break;
@@ -730,6 +733,8 @@ void buildModel(ShapeKind kind, MeshData& d) {
         default: break;
     }
 }
+
+bool seesThroughItsGlass(ShapeKind kind) { return kind == ShapeKind::Car; }
 
 ModelParts modelParts(ShapeKind kind) {
     auto of = [](const auto& parts) { return ModelParts{parts, static_cast<int>(std::size(parts))}; };

@@ -22,6 +22,9 @@ namespace swim::engine::render {
 const char* modelName(ShapeKind kind);
 // Appends the model's triangles to `d` (the caller closes the range and fixes the winding).
 void buildModel(ShapeKind kind, MeshData& d);
+// Whether the model's glass is drawn see-through: the car's cabin is glass all round its seats.
+// The other models' windows are panes laid on a solid body, so they stay as they are.
+bool seesThroughItsGlass(ShapeKind kind);
 
 // How a part follows its object: by where that object is (a walker's limb built from its
 // joint); by the object's turn alone, about the part's own rest place (a worker's arm whose

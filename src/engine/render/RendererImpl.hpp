@@ -102,6 +102,10 @@ struct Renderer::Impl {
     DrawQuality quality = DrawQuality::Full;
     int shadowSize = 1024;  // texels along each side of the shadow map
     static constexpr float kShadowRadius = 36.0f;  // metres around the view's middle
+    // A shape farther off than this many times its own reach (a wheel of 0.7 m beyond about
+    // 30 m, some ten pixels across) is drawn in its coarse cut.
+    static constexpr float kCoarseFrom = 60.0f;
+    static constexpr float kGlassOpacity = 0.7f;  // a car's windows: the driver shows through
     static constexpr float kShadowDepth = 200.0f;  // metres towards and away from the sun
     bool shadowsEnabled = true;
     bool timingShadows = false;  // wait for the shadow pass to end, to time it on its own
@@ -120,7 +124,7 @@ struct Renderer::Impl {
     // What a frame draws, gathered from the scene; kept between frames to spare allocations.
     draw::SceneRecords records;
     std::vector<render::ShapeKind> shapeKinds;  // of records.shapes, by index
-    enum class Kind { Mesh, Sprite, Label };
+    enum class Kind { Mesh, Glass, Sprite, Label };  // Glass: an opaque shape's see-through part
     struct Blended {
         Kind kind;
         size_t index;
@@ -159,7 +163,7 @@ struct Renderer::Impl {
     void drawCameras();
     void drawCamera(Camera& cam, bool first);
     float reachOf(size_t shape) const;
-    void drawMesh(size_t shape);
+    void drawMesh(size_t shape, render::MeshPart part = render::MeshPart::All);
     void setPartPoses(int location, const draw::WorldShape& item, int& inUse);
     // LightPass.cpp: the world's light, the sun's shadow map and the sky.
     bool initLight(std::string& error);

@@ -147,10 +147,12 @@ float Renderer::Impl::reachOf(size_t index) const {
     return meshes.radius(shapeKinds[index]) * scale * (m.partPoseCount > 0 ? 1.5f : 1.0f);
 }
 
-void Renderer::Impl::drawMesh(size_t index) {
+void Renderer::Impl::drawMesh(size_t index, render::MeshPart part) {
     const draw::WorldShape& item = records.shapes[index];
     // A shape wholly nearer than where the fog starts skips the fog's sums at its pixels.
-    bool fogged = fogStart < 1e29f && (originOf(item.model) - fogEye).length() + reachOf(index) > fogStart;
+    float reach = reachOf(index);
+    float distance = (originOf(item.model) - fogEye).length();
+    bool fogged = fogStart < 1e29f && distance + reach > fogStart;
     if (fogged != fogInUse) {
         glUniform2f(programs.litFog, fogged ? fogStart : 1e30f, fogged ? fogScale : 0.0f);
         fogInUse = fogged;
@@ -162,7 +164,8 @@ void Renderer::Impl::drawMesh(size_t index) {
     const Color& c = item.color;
     glUniformMatrix4fv(programs.litModel, 1, GL_FALSE, item.model.m);
     glUniformMatrix3fv(programs.litNormal, 1, GL_FALSE, normal);
-    glUniform4f(programs.litColor, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
+    float opacity = std::clamp(c.a, 0.0f, 1.0f) * (part == render::MeshPart::Glass ? kGlassOpacity : 1.0f);
+    glUniform4f(programs.litColor, c.r, c.g, c.b, opacity);
     const Surface* surface = shapeSurfaces[index];
     if (surface->top.layer >= 0 || surface->top.mapping != SurfaceMapping::None) {
         // Made surfaces are laid out in metres of the shape's own box.
@@ -182,7 +185,9 @@ void Renderer::Impl::drawMesh(size_t index) {
     setPartPoses(programs.litPartPoses, item, posesInUse);
     bool mirrored = isMirrored(item.model);
     if (mirrored) glFrontFace(GL_CW);
-    meshes.draw(shapeKinds[index]);
+    // A round shape far off is a few pixels across: its coarse cut looks the same there.
+    render::ShapeKind kind = shapeKinds[index];
+    meshes.draw(distance > kCoarseFrom * reach ? render::coarseKind(kind) : kind, part);
     if (mirrored) glFrontFace(GL_CCW);
     ++meshDrawCalls;
 }
@@ -292,7 +297,10 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     });
     for (const Blended& o : opaque) {
         useLit();
-        drawMesh(o.index);
+        // A shape's glass waits for the see-through things, so that what is behind it shows.
+        bool glass = meshes.hasGlass(shapeKinds[o.index]);
+        drawMesh(o.index, glass ? render::MeshPart::Solid : render::MeshPart::All);
+        if (glass) blended.push_back({Kind::Glass, o.index, 0, o.distance - reachOf(o.index)});
     }
     if (sky) drawSky(viewProjection);
     for (size_t i = 0; i < records.sprites.size(); ++i) {
@@ -314,10 +322,10 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Blended& b : blended) {
-        if (b.kind == Kind::Mesh) {
+        if (b.kind == Kind::Mesh || b.kind == Kind::Glass) {
             useLit();
             glEnable(GL_CULL_FACE);
-            drawMesh(b.index);
+            drawMesh(b.index, b.kind == Kind::Glass ? render::MeshPart::Glass : render::MeshPart::All);
             continue;
         }
         useQuads(viewProjection);

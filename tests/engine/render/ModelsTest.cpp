@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 constexpr ShapeKind kModels[] = {ShapeKind::Person,     ShapeKind::Swimmer,   ShapeKind::Car,    ShapeKind::Wheel,
                                  ShapeKind::Bus,        ShapeKind::Dumper,    ShapeKind::Helicopter, ShapeKind::Excavator,
                                  ShapeKind::Track,      ShapeKind::Worker,    ShapeKind::Driver, ShapeKind::Operator,
-                                 ShapeKind::Trolley};
+                                 ShapeKind::Trolley,    ShapeKind::WheelFar};
 
 const MeshData& shapes() {
     static const MeshData d = buildShapes();
@@ -92,7 +92,7 @@ struct Pieces {
 
 TEST(RenderModels, EveryModelIsClosedWithItsNormalsOutwardsAndStaysLowPoly) {
     for (ShapeKind kind : kModels) {
-        SCOPED_TRACE(modelName(kind));
+        SCOPED_TRACE(kind == ShapeKind::WheelFar ? "wheel, coarse" : modelName(kind));
         auto tris = trianglesOf(kind);
         ASSERT_FALSE(tris.empty());
         // Closed and wound one way: every edge is crossed once each way.
@@ -129,6 +129,44 @@ TEST(RenderModels, EveryModelIsClosedWithItsNormalsOutwardsAndStaysLowPoly) {
         std::cout << modelName(kind) << ": " << used.size() << " vertices, " << tris.size() << " triangles, "
                   << volume.size() << " pieces\n";
     }
+}
+
+// A far shape's coarse cut fills the same room as the shape, in far fewer triangles; the shapes
+// without one draw as themselves.
+TEST(RenderModels, ACoarseCutFillsItsShapesRoomInAFractionOfItsTriangles) {
+    auto bounds = [](ShapeKind kind) {
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const auto& t : trianglesOf(kind))
+            for (uint32_t v : t) {
+                Vec3 p = position(v);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+        return std::pair{lo, hi};
+    };
+    for (ShapeKind kind : {ShapeKind::Wheel, ShapeKind::Sphere, ShapeKind::Capsule, ShapeKind::Cylinder}) {
+        ShapeKind coarse = coarseKind(kind);
+        SCOPED_TRACE(static_cast<int>(kind));
+        ASSERT_NE(coarse, kind);
+        size_t full = trianglesOf(kind).size(), cut = trianglesOf(coarse).size();
+        EXPECT_LE(cut * 2, full) << full << " triangles against " << cut;
+        EXPECT_GT(cut, 0u);
+        auto [lo, hi] = bounds(kind);
+        auto [clo, chi] = bounds(coarse);
+        // A coarse ring's corners lie on the round; its flat sides fall a little inside it.
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR((&clo.x)[a], (&lo.x)[a], 0.03f) << "axis " << a;
+            EXPECT_NEAR((&chi.x)[a], (&hi.x)[a], 0.03f) << "axis " << a;
+        }
+        float reach = shapes().ranges[static_cast<int>(kind)].radius;
+        EXPECT_GT(reach, 0.49f) << "the sphere round the shape holds its corners";
+        EXPECT_NEAR(shapes().ranges[static_cast<int>(coarse)].radius, reach, 0.03f);
+    }
+    for (ShapeKind kind : {ShapeKind::Box, ShapeKind::Plane, ShapeKind::Car, ShapeKind::Person})
+        EXPECT_EQ(coarseKind(kind), kind);
+    bool known = true;
+    EXPECT_EQ(shapeKind("", &known), ShapeKind::Box) << "the coarse cuts have no name of their own";
+    EXPECT_FALSE(known);
 }
 
 // What the drawing gathers from one component.

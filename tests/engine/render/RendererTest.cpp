@@ -329,6 +329,36 @@ TEST_F(RendererTest, FacesAreShadedByTheLightAndMirroredShapesStayOutsideOut) {
     EXPECT_NEAR(mirroredFront.r, frontFace.r, 12) << str(mirroredFront);
 }
 
+TEST_F(RendererTest, ACarsWindowsShowWhoSitsBehindThem) {
+    // A car seen from its side at the height of its windows, with a green box in its cabin: the
+    // glass is drawn over what is behind it, in both qualities, and is there when the cabin is empty.
+    for (DrawQuality quality : {DrawQuality::Full, DrawQuality::Light}) {
+        SCOPED_TRACE(quality == DrawQuality::Light ? "light look" : "full look");
+        useQuality(quality);
+        auto look = [&](bool someone) {
+            json car = {{"name", "Body"},
+                        {"position", {0, 0, 6}},
+                        {"scale", {1.9, 0.6, 4.2}},
+                        {"components",
+                         {{{"type", "MeshShape"}, {"hidden", true}, {"shape", "box"}, {"color", {0.8, 0.1, 0.1, 1}}},
+                          {{"type", "Figure"}, {"model", "car"}}}}};
+            json objects = {camera({0.2, 0.4, 0.6, 1}, {6, 0.6, 5.65}, {0, -90, 0}), car};
+            if (someone) objects.push_back(shape("Someone", {0, 0.6, 5.65}, {0.6, 0.5, 0.8}, {0.1, 1, 0.1, 1}));
+            load(objects);
+            frame();
+            Camera* cam = rt_->scene()->find("Main Camera")->get<Camera>();
+            Vec3 p = cam->screenPointOf({0.3f, 0.6f, 5.65f});
+            return bottom(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        Px empty = look(false), full = look(true);
+        // In the cabin's shade, so dark: told by its hue.
+        EXPECT_GT(empty.b, empty.g + 10) << "the glass itself, bluish: " << str(empty);
+        EXPECT_GT(full.g, 2 * full.r) << "green through the glass: " << str(full);
+        EXPECT_GT(full.g * 10, full.b * 14) << str(full);
+        EXPECT_LT(full.b + 20, empty.b) << "what is behind the glass shows: " << str(empty) << " " << str(full);
+    }
+}
+
 TEST_F(RendererTest, ShapesHaveTheirUnitSizes) {
     load({camera(), shape("Box", {-6, 0, 12}, {2, 2, 2}, {1, 0, 0, 1}, "box"),
           shape("Sphere", {-2, 0, 12}, {2, 2, 2}, {0, 1, 0, 1}, "sphere"),
