@@ -16,6 +16,9 @@ class Figure : public Component {
 public:
     std::string model;                  // the shape library's name: "person", "car", "wheel", ...
     Vec3 size{1, 1, 1};                 // scales the model in the object's space (negative x mirrors it)
+    // Where the model's origin sits in the object's space: a model built about its cabin or deck
+    // stands on an object whose origin is on the ground (the parked helicopter, a showcase).
+    Vec3 offset{0, 0, 0};
     // What tints the model's painted parts: the colour of the plain shape on the object at
     // colorFrom (a child's path), or on the figure's own object when that is empty; `color`
     // where there is no such shape.

@@ -73,9 +73,11 @@ void poseFigure(Figure& figure, ShapeKind kind) {
     const SceneObject& self = figure.object();
     Swing swing;
     bool swingKnown = false;
-    // The poses are worked out in the object's space, where the model is drawn at its size: a
-    // part's rest place is in the model's own space, so it moves with the size.
+    // The poses are worked out in the object's space moved to the model's origin, where the model
+    // is drawn at its size: a part's rest place is in the model's own space, so it moves with the
+    // size.
     Vec3 s = figure.size;
+    const Mat4 toModel = Mat4::trs(-figure.offset, {}, {1, 1, 1});
     figure.partPoses[0] = Mat4{};
     for (int i = 0; i < parts.count && i + 1 < kMaxPartPoses; ++i) {
         const ModelPart& p = parts.parts[i];
@@ -85,7 +87,7 @@ void poseFigure(Figure& figure, ShapeKind kind) {
         Mat4 place;
         if (driver && placeBelow(self, *driver, place)) {
             if (p.how == Follow::Place)
-                pose = place;
+                pose = toModel * place;
             else if (p.how == Follow::Turn)
                 pose = Mat4::trs(rest, {}, {1, 1, 1}) * turnOf(place);
             else
@@ -120,7 +122,7 @@ namespace {
         if (from)
             if (const auto* shape = from->get<MeshShape>()) color = shape->color;
         if (known) poseFigure(f, kind);
-        out.shapes.push_back({f.model, world * Mat4::trs({}, {}, f.size), color, &f,
+        out.shapes.push_back({f.model, world * Mat4::trs(f.offset, {}, f.size), color, &f,
                               f.partPoseCount ? f.partPoses.data() : nullptr, f.partPoseCount});
     });
 

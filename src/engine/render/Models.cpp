@@ -582,10 +582,11 @@ void buildDumper(ModelBuilder& b) {
 }
 
 // The helicopter in its own space: a tinted round cabin under a glass bubble, a tapering tail
-// boom with its fin and tail rotor, skids on struts, the mast; part 1, the main rotor, in the
-// rotor's space (the game spins that object); part 2, the tail rotor about its hub, geared to
-// the main rotor's turn.
-constexpr ModelPart kHelicopterParts[] = {{"Rotor", {0, 1.3f, 0.3f}},
+// boom with its fin and tail rotor, skids on struts, the mast; part 1, the main rotor, on the
+// mast's top, turned as the game spins the Rotor object (which need not sit on the model's mast:
+// the parked helicopter's boxes are taller than the model); part 2, the tail rotor about its hub,
+// geared to the main rotor's turn.
+constexpr ModelPart kHelicopterParts[] = {{"Rotor", {0, 1.3f, 0.3f}, 0, 0, Follow::Turn},
                                           {"Rotor", {-0.14f, 0.9f, -3.85f}, 0, 0, Follow::Geared, 3}};
 
 void buildHelicopter(ModelBuilder& b) {

@@ -1,7 +1,8 @@
 // The figures' models: closed solids facing outwards, modest in size, and their parts moved by the
 // poses the drawing works out from the shipped walker's, swimmer's and workers' clips and the
-// helicopter's rotor; the shipped scenes' people and trolleys drawn as figures over their hidden
-// plain shapes, with the same state dumps as without them.
+// helicopter's rotor; the shipped scenes' people, trolleys, showcase excavators and parked
+// helicopter drawn as figures over their hidden plain shapes, with the same state dumps as
+// without them.
 #ifdef SWIM_WINDOW
 #include <gtest/gtest.h>
 
@@ -479,6 +480,58 @@ TEST(RenderModels, TheTailRotorTurnsWithTheMainRotorAboutItsOwnHub) {
     EXPECT_LT(distance(posedPart(ShapeKind::Helicopter, f, 2)[tip], held[tip]), 1e-5f);
 }
 
+// A model built about its cabin or deck stands on an object whose origin is on the ground (the
+// parked helicopter, a showcase excavator): drawn at its offset, its arm segments still sit on
+// their objects, and the main rotor keeps to the mast, turned by its object wherever that is.
+TEST(RenderModels, AFigureDrawnAtAnOffsetKeepsItsPartsOnTheirObjectsAndItsRotorOnTheMast) {
+    TestGame game({{0, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Heli", "position": [3, 0, 2], "rotation": [0, 90, 0],
+         "components": [{"type": "Figure", "model": "helicopter", "size": [1.3, 1.3, 1.3], "offset": [0, 1.4, 0]}],
+         "children": [{"name": "Rotor", "position": [0, 2.6, 0], "components": [{"type": "FanSpinAboutY", "spinspeed": 200}]}]},
+        {"name": "Showcase", "scale": [0.7, 0.7, 0.7],
+         "components": [{"type": "Figure", "model": "excavator", "offset": [0, 0.9, 0]}],
+         "children": [{"name": "Boom", "position": [0.45, 1.5, 0.9], "rotation": [-35, 0, 0],
+                       "children": [{"name": "Stick", "position": [0, 0, 3.0], "rotation": [75, 0, 0],
+                                     "children": [{"name": "Bucket", "position": [0, -0.1, 2.1], "scale": [0.9, 0.6, 0.7]}]}]}]}]})"}});
+    ASSERT_TRUE(game.load(0)) << game.logText();
+    // Where the drawing puts a part's own space, in the figure's object's space.
+    auto drawnPart = [](Figure& f, int part, Vec3 p) {
+        draw::SceneRecords out = gathered(f);
+        EXPECT_EQ(out.shapes.size(), 1u);
+        EXPECT_GT(out.shapes[0].partPoseCount, part);
+        return out.shapes[0].model.transformPoint(out.shapes[0].partPoses[part].transformPoint(p));
+    };
+    SceneObject& showcase = *game.find("Showcase");
+    Figure& excavator = *showcase.get<Figure>();
+    const char* arm[] = {"Boom", "Boom/Stick", "Boom/Stick/Bucket"};
+    for (int part = 1; part <= 3; ++part) {
+        SCOPED_TRACE(arm[part - 1]);
+        const SceneObject& o = *game.find(std::string("Showcase/") + arm[part - 1]);
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 1, 0}}) {
+            // The part without its own scale, in the figure's space (the showcase's 0.7 left out).
+            Vec3 want = showcase.transform().inverseTransformPoint(o.transform().position() + o.transform().rotation() * (p * 0.7f));
+            EXPECT_LT(distance(drawnPart(excavator, part, p), want), 1e-3f) << "on its object, as without an offset";
+        }
+    }
+    EXPECT_LT(distance(drawnPart(excavator, 0, {0, 0, 0}), {0, 0.9f, 0}), 1e-4f) << "the body at the offset";
+
+    Figure& heli = *game.find("Heli")->get<Figure>();
+    auto lowestDrawn = [&](int part) {
+        float low = 1e9f;
+        for (Vec3 p : posedPart(ShapeKind::Helicopter, heli, part)) low = std::min(low, heli.offset.y + heli.size.y * p.y);
+        return low;
+    };
+    gathered(heli);
+    EXPECT_NEAR(lowestDrawn(0), 0.09f, 0.03f) << "the skids on the ground, not sunk into it";
+    Vec3 hub = drawnPart(heli, 1, {0, 0, 0});
+    Vec3 tip = drawnPart(heli, 1, {3.75f, 0, 0});
+    Vec3 mastTop{0, 1.4f + 1.3f * 1.3f, 0.3f * 1.3f};
+    EXPECT_LT(distance(hub, mastTop), 1e-3f) << "on the model's mast, not at the Rotor object's height";
+    game.frames(20);
+    EXPECT_LT(distance(drawnPart(heli, 1, {0, 0, 0}), mastTop), 1e-3f);
+    EXPECT_GT(distance(drawnPart(heli, 1, {3.75f, 0, 0}), tip), 1.0f) << "the blades go round with the Rotor object";
+}
+
 // The shipped game in this process, from its own manifest or from one in `folder`.
 struct ShippedRun {
     std::unique_ptr<engine::Runtime> rt;
@@ -500,7 +553,7 @@ ShippedRun startShipped(int scene, const std::string& manifest, const std::strin
 }
 
 struct Drawn {
-    const char* object;
+    std::string object;
     const char* model;
     std::vector<const char*> replaces;  // the plain shapes it stands in for, below the object
 };
@@ -509,20 +562,37 @@ struct ShippedCase {
     const char* file;
     std::vector<Drawn> figures;
 };
+// The vehicle shop's showcase excavators, arm segments and tracks included.
+std::vector<Drawn> showcaseExcavators() {
+    std::vector<Drawn> out;
+    for (const char* colour : {"Yellow", "Red", "Three", "Four"}) {
+        std::string spin = std::string("Showroom/Turntable/") + colour + "/Spin";
+        out.push_back({spin, "excavator", {"Deck", "Cab", "Cab/Glass", "Counterweight", "Boom/Beam", "Boom/Stick/Beam", "Boom/Stick/Bucket"}});
+        for (const char* track : {"/TrackL", "/TrackR"}) out.push_back({spin + track, "track", {""}});
+    }
+    return out;
+}
+std::vector<Drawn> operator+(std::vector<Drawn> a, const std::vector<Drawn>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 const std::vector<ShippedCase>& shippedCases() {
     static const std::vector<ShippedCase> cases = {
         {12, "level_10.json",
          {{"Store/trollylight/Basket", "trolley", {"", "../Handle", "../Base"}},
           {"Shopper/Trolley/Basket", "trolley", {"", "../Handle", "../Base", "../WheelFL", "../WheelRR"}}}},
         {13, "level_11.json",
-         {{"Floor/Seller1", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
-          {"Floor/Seller2", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}}}},
+         std::vector<Drawn>{{"Floor/Seller1", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
+          {"Floor/Seller2", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}}} + showcaseExcavators()},
         {14, "level_12.json",
          {{"Site/Worker1", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
           {"Site/Worker2", "worker", {"Body", "Head", "Hat", "ArmL", "ArmR", "Legs"}},
           {"Excavator/Body/Cab/Operator", "operator", {"Torso", "Head", "Hat"}}}},
         {16, "level_14.json", {{"Player/CarRig/PlayerCar/Driver/Model", "driver", {"Body", "Head", "Legs"}}}},
+        {21, "helicopter_walk.json", {{"Pad/Helicopter", "helicopter", {"Cabin/Shape", "Tail", "Skids", "Rotor/BladeA", "Rotor/BladeB"}}}},
     };
+
     return cases;
 }
 
@@ -532,7 +602,7 @@ const SceneObject* below(const SceneObject& o, const std::string& path) {
     return o.transform().find(path);
 }
 
-TEST(RenderModels, TheShippedScenesPeopleAndTrolleysDrawAsFiguresOverTheirHiddenPlainShapes) {
+TEST(RenderModels, TheShippedScenesPeopleAndVehiclesDrawAsFiguresOverTheirHiddenPlainShapes) {
     std::string store = (fs::temp_directory_path() / ("swim-figures-" + std::to_string(::getpid()) + ".txt")).string();
     for (const ShippedCase& c : shippedCases()) {
         SCOPED_TRACE(c.file);
@@ -579,7 +649,7 @@ void withoutLook(json& j) {
 
 TEST(RenderModels, TheFiguresLeaveTheShippedScenesStateDumpsAsTheyWere) {
     const std::map<int, const char*> replays = {
-        {12, "level_10_win"}, {13, "level_11_select_1"}, {14, "level_12_win"}, {16, "level_14_win"}};
+        {12, "level_10_win"}, {13, "level_11_select_1"}, {14, "level_12_win"}, {16, "level_14_win"}, {21, "helicopter_walk_win"}};
     fs::path folder = fs::temp_directory_path() / ("swim-no-look-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     fs::create_symlink(fs::path(SWIM_SOURCE_DIR) / "assets/prefabs", folder / "prefabs");
