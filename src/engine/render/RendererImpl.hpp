@@ -124,6 +124,7 @@ struct Renderer::Impl {
     // What a frame draws, gathered from the scene; kept between frames to spare allocations.
     draw::SceneRecords records;
     std::vector<render::ShapeKind> shapeKinds;  // of records.shapes, by index
+    std::vector<float> shapeReach;  // the same, worked out once for each camera (reachOf)
     enum class Kind { Mesh, Glass, Sprite, Label };  // Glass: an opaque shape's see-through part
     struct Blended {
         Kind kind;

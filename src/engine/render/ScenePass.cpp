@@ -150,7 +150,7 @@ float Renderer::Impl::reachOf(size_t index) const {
 void Renderer::Impl::drawMesh(size_t index, render::MeshPart part) {
     const draw::WorldShape& item = records.shapes[index];
     // A shape wholly nearer than where the fog starts skips the fog's sums at its pixels.
-    float reach = reachOf(index);
+    float reach = shapeReach[index];
     float distance = (originOf(item.model) - fogEye).length();
     bool fogged = fogStart < 1e29f && distance + reach > fogStart;
     if (fogged != fogInUse) {
@@ -281,9 +281,10 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
     ViewVolume view(viewProjection);
     blended.clear();
     opaque.clear();
+    shapeReach.resize(records.shapes.size());
     for (size_t i = 0; i < records.shapes.size(); ++i) {
         const draw::WorldShape& m = records.shapes[i];
-        float reach = reachOf(i);
+        float reach = shapeReach[i] = reachOf(i);
         if (!view.sees(originOf(m.model), reach)) continue;
         if (m.color.a < 0.999f) {
             blended.push_back({Kind::Mesh, i, 0, dot(originOf(m.model) - eye, forward)});
@@ -300,7 +301,7 @@ void Renderer::Impl::drawCamera(Camera& cam, bool first) {
         // A shape's glass waits for the see-through things, so that what is behind it shows.
         bool glass = meshes.hasGlass(shapeKinds[o.index]);
         drawMesh(o.index, glass ? render::MeshPart::Solid : render::MeshPart::All);
-        if (glass) blended.push_back({Kind::Glass, o.index, 0, o.distance - reachOf(o.index)});
+        if (glass) blended.push_back({Kind::Glass, o.index, 0, o.distance - shapeReach[o.index]});
     }
     if (sky) drawSky(viewProjection);
     for (size_t i = 0; i < records.sprites.size(); ++i) {
