@@ -36,6 +36,21 @@ function nativeReplay(scene, input) {
   }
 }
 
+// A desktop picture of `scene` after `frames` frames, drawn in the light look the browser gets
+// here; its pixels.
+function nativePicture(scene, frames) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'swimrace-web-'));
+  try {
+    const picture = path.join(dir, 'picture.png');
+    execFileSync(native, ['--headless', '--scene', String(scene), '--ads', 'none', '--frames', String(frames),
+                          '--look', 'light', '--store', path.join(dir, 'settings.txt'), '--screenshot', picture],
+                 { env: { ...process.env, SDL_VIDEODRIVER: process.env.SDL_VIDEODRIVER || 'offscreen' }, stdio: 'ignore' });
+    return decodePng(readFileSync(picture));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // A replay in the browser at the desktop's fixed frame; the final dump it writes.
 async function browserReplay(context, url, scene, input) {
   const game = await openGame(context, url, `scene=${scene}&ads=none&input=${input}&dt=${kFrame}&dump=final.json`);
@@ -104,6 +119,35 @@ test('the winning replays of level 1 and of the pizza delivery end in the browse
     const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
     const { dump } = await browserReplay(context, url, scene, input);
     assertSameOutcome(dump, nativeReplay(scene, input), input);
+    await context.close();
+  }
+});
+
+test('a street is drawn in the browser as on the desktop: facades with windows, lane lines, kerbs', async ({ browser, url }) => {
+  // The pizza street and the race grid under their briefings, which hold the world still: the
+  // browser's frame against the desktop's picture of the same scene. Made surfaces laid out
+  // wrongly (the browser build once had every box's sides at size 0: plain facades, no lines)
+  // differ by about 6 levels a pixel; the same look, by about 1.
+  // The whole pizza street; the race's left side, its kerbs and grass, clear of the countdown.
+  for (const { scene, box } of [{ scene: 16, box: { x: 0, y: 0, w: 800, h: 480 } },
+                                { scene: 19, box: { x: 0, y: 110, w: 300, h: 200 } }]) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+    const game = await openGame(context, url, `scene=${scene}&ads=none`);
+    assert.equal(await game.problem(), null);
+    await game.page.waitForTimeout(1500);
+    const web = decodePng(await game.page.screenshot());
+    const desk = nativePicture(scene, 60);
+    assert.equal(web.width, desk.width);
+    assert.equal(web.height, desk.height);
+    let sum = 0;
+    for (let y = box.y; y < box.y + box.h; ++y)
+      for (let x = box.x; x < box.x + box.w; ++x)
+        for (let k = 0; k < 3; k++) {
+          const i = (y * web.width + x) * 4 + k;
+          sum += Math.abs(web.rgba[i] - desk.rgba[i]);
+        }
+    const mean = sum / (3 * box.w * box.h);
+    assert.ok(mean < 2.5, `scene ${scene}: the browser's frame differs from the desktop's by ${mean.toFixed(2)} a pixel`);
     await context.close();
   }
 });

@@ -167,12 +167,14 @@ void Renderer::Impl::drawMesh(size_t index, render::MeshPart part) {
     float opacity = std::clamp(c.a, 0.0f, 1.0f) * (part == render::MeshPart::Glass ? kGlassOpacity : 1.0f);
     glUniform4f(programs.litColor, c.r, c.g, c.b, opacity);
     const Surface* surface = shapeSurfaces[index];
-    if (surface->top.layer >= 0 || surface->top.mapping != SurfaceMapping::None) {
+    if (surface->top.mapping != SurfaceMapping::None || surface->side.mapping != SurfaceMapping::None) {
         // Made surfaces are laid out in metres of the shape's own box.
-        Vec3 size;
-        for (int col = 0; col < 3; ++col)
-            (&size.x)[col] = Vec3{item.model.at(0, col), item.model.at(1, col), item.model.at(2, col)}.length();
-        glUniform3f(programs.litScale, size.x, size.y, size.z);
+        // Each axis's length by its own name: a float pointer stepped past `x` is not `y` to
+        // the optimiser (the browser build came out with the sides' sizes at 0 and no surfaces).
+        auto axis = [&](int col) {
+            return Vec3{item.model.at(0, col), item.model.at(1, col), item.model.at(2, col)}.length();
+        };
+        glUniform3f(programs.litScale, axis(0), axis(1), axis(2));
     }
     if (surface != surfaceInUse) {
         auto set = [](int location, const SurfaceFace& f) {

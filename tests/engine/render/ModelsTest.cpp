@@ -154,9 +154,10 @@ TEST(RenderModels, ACoarseCutFillsItsShapesRoomInAFractionOfItsTriangles) {
         auto [lo, hi] = bounds(kind);
         auto [clo, chi] = bounds(coarse);
         // A coarse ring's corners lie on the round; its flat sides fall a little inside it.
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR((&clo.x)[a], (&lo.x)[a], 0.03f) << "axis " << a;
-            EXPECT_NEAR((&chi.x)[a], (&hi.x)[a], 0.03f) << "axis " << a;
+        for (auto [coarseEnd, end] : {std::pair{clo, lo}, std::pair{chi, hi}}) {
+            EXPECT_NEAR(coarseEnd.x, end.x, 0.03f);
+            EXPECT_NEAR(coarseEnd.y, end.y, 0.03f);
+            EXPECT_NEAR(coarseEnd.z, end.z, 0.03f);
         }
         float reach = shapes().ranges[static_cast<int>(kind)].radius;
         EXPECT_GT(reach, 0.49f) << "the sphere round the shape holds its corners";
